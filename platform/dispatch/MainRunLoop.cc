@@ -1,0 +1,103 @@
+#include "platform/dispatch/MainRunLoop.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainQueueSignal.h"
+
+namespace platform::dispatch {
+namespace detail {
+
+void MainQueueSignal::post(std::function<void()> job) {
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+  cv_.notify_all();
+}
+
+std::deque<std::function<void()>> MainQueueSignal::takeAll() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(jobs_, {});
+}
+
+void MainQueueSignal::wait() {
+  std::unique_lock lock(mutex_);
+  cv_.wait(lock, [&] { return !jobs_.empty() || stop_; });
+}
+
+void MainQueueSignal::requestStop() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  cv_.notify_all();
+}
+
+bool MainQueueSignal::consumeStop() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(stop_, false);
+}
+
+MainQueueSignal& mainQueueSignal() {
+  static auto* signal = new MainQueueSignal();
+  return *signal;
+}
+
+}  // namespace detail
+
+namespace {
+size_t runJobs(std::deque<std::function<void()>> jobs) {
+  size_t n = jobs.size();
+  for (auto& job : jobs) {
+    job();
+    job = nullptr;
+  }
+  return n;
+}
+}  // namespace
+
+void MainRunLoop::run() {
+  auto& signal = detail::mainQueueSignal();
+  for (;;) {
+    runJobs(signal.takeAll());
+    if (signal.consumeStop()) break;
+    signal.wait();
+  }
+  // Work queued before the stop still runs, so nothing posted is lost.
+  runJobs(signal.takeAll());
+}
+
+void MainRunLoop::stop() { detail::mainQueueSignal().requestStop(); }
+
+size_t MainRunLoop::pump() { return runJobs(detail::mainQueueSignal().takeAll()); }
+
+size_t MainRunLoop::runUntilIdle(size_t limit) {
+  size_t total = 0;
+  while (total < limit) {
+    size_t n = pump();
+    if (n == 0) break;
+    total += n;
+  }
+  return total;
+}
+
+bool MainRunLoop::runUntilImpl(const std::function<bool()>& done, Duration timeout) {
+  auto& signal = detail::mainQueueSignal();
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    runUntilIdle();
+    if (done()) return true;
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    // Short waits: |done| may turn true from another thread without any
+    // main-queue work being posted.
+    signal.waitUntil(std::min(deadline, now + std::chrono::milliseconds(5)));
+    signal.consumeStop();
+  }
+}
+
+void MainRunLoop::markMainThread() { detail::setMainThread(std::this_thread::get_id()); }
+
+}  // namespace platform::dispatch
