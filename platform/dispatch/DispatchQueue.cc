@@ -215,6 +215,29 @@ struct QueueImpl {
     lock.lock();
   }
 
+  // When a serial queue is idle, sync runs the block on the caller's thread
+  // while holding the queue, as the platform does; blocks submitted meanwhile
+  // wait their turn.
+  static bool tryRunInline(DispatchQueue& q, const Block& block) {
+    auto& s = *q.impl_;
+    {
+      std::lock_guard lock(s.mutex);
+      if (s.draining || !s.pending.empty() || s.suspendCount > 0) return false;
+      s.draining = true;
+    }
+    struct Release {
+      DispatchQueue& q;
+      ~Release() {
+        std::unique_lock lock(q.impl_->mutex);
+        q.impl_->draining = false;
+        scheduleSerialDrainLocked(q, lock);
+      }
+    } release{q};
+    CurrentQueueScope scope(&q);
+    block();
+    return true;
+  }
+
   static void enqueue(DispatchQueue& q, Block block, bool barrier) {
     if (!block) return;
     std::unique_lock lock(q.impl_->mutex);
@@ -242,6 +265,7 @@ void DispatchQueue::sync(const Block& block) {
     block();
     return;
   }
+  if (isSerial() && !isMain() && target_ && !target_->isSerial() && QueueImpl::tryRunInline(*this, block)) return;
   std::mutex m;
   std::condition_variable cv;
   bool done = false;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/dispatch/DispatchSync.h"
@@ -84,6 +85,31 @@ TEST(DispatchQueueTest, SyncOnTheCurrentSerialQueueRunsInlineInsteadOfDeadlockin
   int depth = 0;
   q->sync([&] { q->sync([&] { depth = 2; }); });
   EXPECT_EQ(depth, 2);
+}
+
+TEST(DispatchQueueTest, SyncOnAnIdleSerialQueueRunsOnTheCallerAndKeepsOrder) {
+  auto q = DispatchQueue::createSerial("sync");
+  std::thread::id ranOn;
+  q->sync([&] { ranOn = std::this_thread::get_id(); });
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+  // A busy queue: sync waits for the earlier block, and a block submitted
+  // during an inline sync runs after it.
+  DispatchSemaphore release;
+  std::vector<int> order;
+  q->async([&] {
+    release.wait(std::chrono::seconds(5));
+    order.push_back(1);
+  });
+  std::thread t([&] { release.signal(); });
+  q->sync([&] { order.push_back(2); });
+  t.join();
+  q->sync([&] {
+    q->async([&] { order.push_back(4); });
+    order.push_back(3);
+  });
+  q->sync([] {});
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST(DispatchQueueTest, MainQueueRunsOnlyWhenPumped) {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::app {
+
+// Loosely typed option and payload dictionaries, as the platform passes them.
+using Dictionary = std::map<std::string, std::any>;
+
+struct URL {
+  std::string absoluteString;
+  bool operator==(const URL&) const = default;
+};
+
+struct Error {
+  std::string domain;
+  int64_t code = 0;
+  std::string description;
+};
+
+struct UserActivity {
+  std::string activityType;
+  std::string webpageURL;
+  Dictionary userInfo;
+};
+
+struct ShortcutItem {
+  std::string type;
+  std::string localizedTitle;
+  Dictionary userInfo;
+};
+
+// An input event delivered to the application object.
+struct Event {
+  enum class Type { Touches, Motion, RemoteControl, Presses } type = Type::Touches;
+  int64_t subtype = 0;
+};
+
+enum class BackgroundFetchResult { NewData = 0, NoData = 1, Failed = 2 };
+
+class Window;
+class Responder;
+
+}  // namespace platform::app
