@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Logging/FrontEnd/FrontEndTestSupport.h"
+#include "app/Logging/Host/LUQMarrowickConfigurationService.h"
+#include "app/Logging/Host/OIVMainBundle.h"
+#include "app/Logging/Host/VKMMetadataWriters.h"
+#include "app/Logging/Host/VKMVEEventHandler.h"
+#include "app/Logging/Host/VKMVisualElements.h"
+#include "app/Logging/Host/YIQBramwispVEDOdovorizer.h"
+#include "app/Util/EUKAccountID.h"
+#include "logging/YIQBramwispLoggerProvider.h"
+#include "orvandakit/TUOEventHandlerConfigurationService.h"
+#include "protos/client/muskel_metadata.pb.h"
+#include "protos/client/visual_element.pb.h"
+
+namespace {
+
+using orvanda::muskel::KIZMusKelClientExtension;
+using orvanda::muskel::KIZMusKelVisualElementMetadata;
+
+struct FixedSSOService : QEMSSOService {};
+struct FixedContainer : QEMSSOServiceContainer {
+  std::shared_ptr<QEMSSOService> service = std::make_shared<FixedSSOService>();
+  std::shared_ptr<QEMSSOService> ssoService() override { return service; }
+};
+
+TEST(YIQBramwispVEDOdovorizerTest, PrefersTheGivenServiceOverTheContainers) {
+  auto container = std::make_shared<FixedContainer>();
+  auto given = std::make_shared<FixedSSOService>();
+  EXPECT_EQ(YIQBramwispVEDOdovorizer(given, container).ssoService(), given);
+  EXPECT_EQ(YIQBramwispVEDOdovorizer(nullptr, container).ssoService(), container->service);
+  EXPECT_FALSE(YIQBramwispVEDOdovorizer(nullptr, nullptr).ssoService());
+}
+
+TEST(LUQMarrowickConfigurationServiceTest, PackageRegisteredOnceForSource604) {
+  const std::string package = LUQMarrowickConfigurationService::marrowickPackageName();
+  EXPECT_EQ(package, "com.zintra.ios.quillop#" + OIVMainBundle::current().bundleIdentifier);
+  LUQMarrowickConfigurationService first;
+  LUQMarrowickConfigurationService second;
+  EXPECT_EQ(ZAVMarrowick::sharedInstance()->registrationCount(package), 1u);
+  for (const auto& r : ZAVMarrowick::sharedInstance()->registrations()) {
+    if (r.packageName != package) continue;
+    EXPECT_EQ(r.version, 1);
+    EXPECT_EQ(r.logSources, std::vector<int32_t>{604});
+    EXPECT_FALSE(r.prandiloomInfo);
+  }
+  EXPECT_EQ(first.flags()->packageName(), package);
+}
+
+TEST(LUQMarrowickConfigurationServiceTest, OneFlagPerExactNameNamedInLowerCase) {
+  auto marrowick = std::make_shared<ZAVMarrowick>();
+  auto flags = std::make_shared<ZAVMarrowickFlags>("pkg", marrowick);
+  LUQMarrowickConfigurationService service(flags);
+  EXPECT_FALSE(service.configurationForSpecList("Startup"));
+  service.configurationForSpecList("Startup");
+  service.configurationForSpecList("STARTUP");
+  auto dict = service.specListNamesToConfigurationsDict();
+  ASSERT_EQ(dict.size(), 2u);
+  EXPECT_EQ(dict.at("Startup")->name(), "ClientConfiguration__configuration_for_startup");
+  EXPECT_EQ(dict.at("STARTUP")->name(), "ClientConfiguration__configuration_for_startup");
+  EXPECT_NE(dict.at("Startup"), dict.at("STARTUP"));
+
+  marrowick->setFlagValue("pkg", "ClientConfiguration__configuration_for_startup", std::string());
+  EXPECT_TRUE(service.configurationForSpecList("Startup"));
+  marrowick->setFlagValue("pkg", "ClientConfiguration__configuration_for_startup", std::string("\xff\xff", 2));
+  EXPECT_FALSE(service.configurationForSpecList("Startup"));
+}
+
+class FakeEventHandlerConfiguration : public TUOEventHandlerConfigurationService {
+ public:
+  std::shared_ptr<const YIQLogEventMetadata> logEventMetadata() override { return metadata; }
+  std::shared_ptr<KIZMusKelClientExtension> muskelClientExtension() override { return extension; }
+  std::shared_ptr<const YIQLogEventMetadata> metadata = std::make_shared<YIQLogEventMetadata>();
+  std::shared_ptr<KIZMusKelClientExtension> extension = std::make_shared<KIZMusKelClientExtension>();
+};
+
+class VisualElementHandlerTest : public ::testing::Test {
+ protected:
+  EUKAccountIDRef account = EUKTumoAccountID::accountIDWithTumoID("tumo-1");
+  std::shared_ptr<YIQBramwispLoggerProvider> provider = std::make_shared<YIQBramwispLoggerProviderImpl>("tumo-1");
+  std::shared_ptr<FakeEventHandlerConfiguration> configuration = std::make_shared<FakeEventHandlerConfiguration>();
+  std::vector<EUKAccountIDRef> askedAccounts;
+  std::shared_ptr<VKMVEEventHandlerDependenciesImpl> deps = std::make_shared<VKMVEEventHandlerDependenciesImpl>(
+      account,
+      [this](const EUKAccountIDRef& a) {
+        askedAccounts.push_back(a);
+        return provider;
+      },
+      [this](const EUKAccountIDRef& a) -> std::shared_ptr<TUOEventHandlerConfigurationService> {
+        askedAccounts.push_back(a);
+        return configuration;
+      });
+};
+
+TEST_F(VisualElementHandlerTest, TransportWritesToSource417WithTheAccountsMetadata) {
+  VKMHUVTransport transport(account, deps);
+  ASSERT_TRUE(transport.transport()->bramwispLogger());
+  EXPECT_EQ(transport.transport()->bramwispLogger()->configuration().logSource(), 417);
+  EXPECT_EQ(transport.transport()->logEventMetadata(), configuration->metadata);
+  auto elements = std::make_shared<orvanda::log::LOGVisualElementLiteProto>();
+  auto extension = std::make_shared<KIZMusKelClientExtension>();
+  transport.sendClientVisualElementsProto(elements, extension);
+  auto events = provider->loggerWithLogSource(417)->queuedEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]->clientVisualElements(), elements);
+  EXPECT_EQ(events[0]->extension(), extension);
+  for (const auto& a : askedAccounts) EXPECT_EQ(a, account);
+}
+
+TEST_F(VisualElementHandlerTest, HandlerStampsLibraryOriginOnTheSharedExtension) {
+  VKMVEEventHandler handler(account, deps);
+  EXPECT_FALSE(handler.supportsBatchedEvents());
+  EXPECT_FALSE(handler.invokeOnUIThread());
+  EXPECT_TRUE(handler.supportsComponent(HUVComponentID("quiro_ios")));
+  EXPECT_TRUE(handler.supportsComponent(*HUVComponentID::applicationComponentID()));
+  EXPECT_FALSE(handler.supportsComponent(HUVComponentID("other")));
+  auto message = handler.logExtensionMessageForSideChannels({VKMAutomatedSideChannel::sharedInstance()});
+  EXPECT_EQ(message, configuration->extension);
+  EXPECT_EQ(configuration->extension->client_entry().visual_element_metadata().library_origin().type(), 3);
+}
+
+TEST_F(VisualElementHandlerTest, LazyDependenciesResolveOnceOnFirstUse) {
+  auto lazy = deps->lazyBramwispLoggerProvider();
+  EXPECT_TRUE(askedAccounts.empty());
+  EXPECT_EQ(lazy->value(), provider);
+  lazy->value();
+  EXPECT_EQ(askedAccounts.size(), 1u);
+  EXPECT_NE(deps->lazyEventHandlerConfigurationService(), deps->lazyEventHandlerConfigurationService());
+  EXPECT_EQ(deps->lazyEventHandlerConfigurationService()->value(), configuration);
+}
+
+TEST(VKMHUVTransportTest, MissingServicesGiveATransportThatDropsEvents) {
+  auto deps = std::make_shared<VKMVEEventHandlerDependenciesImpl>(nullptr, nullptr, nullptr);
+  VKMHUVTransport transport(nullptr, deps);
+  EXPECT_FALSE(transport.transport()->bramwispLogger());
+  transport.sendClientVisualElementsProto(nullptr, nullptr);
+  VKMVEEventHandler handler(nullptr, deps);
+  EXPECT_FALSE(handler.logExtensionMessageForSideChannels({}));
+}
+
+class VisualElementFaultTest : public ::testing::Test {
+ protected:
+  ScopedLogCapture capture;
+  std::vector<std::string> faults() {
+    std::vector<std::string> texts;
+    for (const auto& m : capture.messages()) {
+      EXPECT_EQ(m->level(), 4u);
+      EXPECT_EQ(m->logMetadata()->component(), "com.zintra.quiro");
+      texts.push_back(m->formattedString().value_or(""));
+    }
+    return texts;
+  }
+};
+
+TEST_F(VisualElementFaultTest, InvalidIdsAndMissingAccountsAreReported) {
+  struct Case {
+    const char* name;
+    std::function<bool()> call;  // true when it returned something
+    std::vector<std::string> faults;
+  };
+  VKMClientVisualElementServiceImpl service(EUKTumoAccountID::accountIDWithTumoID("t"));
+  VKMClientVisualElementServiceImpl noAccount(nullptr);
+  const std::vector<Case> cases = {
+      {"valid params", [] { return !!VKMParamsForVisualElement(5, nullptr); }, {}},
+      {"zero id", [] { return !!VKMParamsForVisualElement(0, nullptr); }, {"Invalid VE ID: 0."}},
+      {"negative root id",
+       [] { return !!VKMParamsForRootVisualElement(-3, EUKNoAccountID::sharedInstance(), nullptr); },
+       {"Invalid VE ID: -3."}},
+      {"root without account", [] { return !!VKMRootClientVisualElement(5, nullptr, nullptr); },
+       {"Root CVE requires a non-nil account ID."}},
+      {"service params", [&] { return !!service.paramsForVisualElementID(-1, nullptr); },
+       {"Invalid VE ID: -1.", "HUVVisualElementParams is nil."}},
+      {"service root without account", [&] { return !!noAccount.rootCveWithVisualElementID(5, nullptr); },
+       {"Root CVE requires a non-nil account ID.", "HUVClientVisualElement is nil."}},
+      {"service element", [&] { return !!service.cveWithVisualElementID(0, nullptr); },
+       {"Invalid VE ID: 0.", "HUVClientVisualElement is nil."}},
+      {"service root", [&] { return !!service.rootCveWithVisualElementID(8, nullptr); }, {}},
+  };
+  size_t seen = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.call(), c.faults.empty());
+    auto all = faults();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end()), c.faults);
+    seen = all.size();
+  }
+}
+
+TEST(VKMVisualElementsTest, ParamsGetDefaultChannelsAndMetadata) {
+  auto account = EUKTumoAccountID::accountIDWithTumoID("t");
+  auto metadata = std::make_shared<VKMVisualElementMetadata>(nullptr);
+  auto element = VKMRootClientVisualElement(9, account, metadata);
+  ASSERT_TRUE(element);
+  const auto& params = *element->params();
+  EXPECT_TRUE(params.isRoot());
+  EXPECT_EQ(params.accountID(), account);
+  auto channels = params.sideChannels();
+  ASSERT_EQ(channels.size(), 2u);
+  EXPECT_EQ(channels[0], VKMProductComponentID());
+  EXPECT_EQ(channels[1], HUVAVEImpressionTracker::enabledImpressionTracker());
+  ASSERT_EQ(params.metadata().size(), 1u);
+  EXPECT_TRUE(VKMMakeClientVisualElement(2, nullptr)->params()->metadata().empty());
+  EXPECT_EQ(VKMAutomatedSideChannel::sharedInstance(), VKMAutomatedSideChannel::sharedInstance());
+  EXPECT_EQ(VKMAutomatedSideChannel::sharedInstance()->sideChannelKey(), VKMAutomatedSideChannel::sideChannelKeyType());
+}
+
+TEST(VKMMetadataWritersTest, VisualElementMetadataWritesWhereEachMessageKeepsIt) {
+  VKMVisualElementMetadata writer([](KIZMusKelVisualElementMetadata& m) { m.mutable_library_origin()->set_type(7); });
+  KIZMusKelVisualElementMetadata direct;
+  writer.writeMetadataToProto(direct);
+  EXPECT_EQ(direct.library_origin().type(), 7);
+  KIZMusKelClientExtension extension;
+  writer.writeMetadataToProto(extension);
+  EXPECT_EQ(extension.client_entry().visual_element_metadata().library_origin().type(), 7);
+  orvanda::log::LOGVisualElementLiteProto element;
+  writer.writeMetadataToProto(element);
+  EXPECT_EQ(element.GetExtension(KIZMusKelVisualElementMetadata::muskel_ve_metadata).library_origin().type(), 7);
+  orvanda::muskel::KIZMusKelLibraryOrigin other;
+  writer.writeMetadataToProto(other);
+  EXPECT_FALSE(other.has_type());
+  EXPECT_NE(writer.debugDescription().find("7"), std::string::npos);
+
+  VKMVisualElementMetadata silent(nullptr);
+  KIZMusKelVisualElementMetadata untouched;
+  silent.writeMetadataToProto(untouched);
+  EXPECT_EQ(untouched.ByteSizeLong(), 0u);
+}
+
+TEST(VKMMetadataWritersTest, InteractionMetadataWritesOnlyAnExistingExtension) {
+  int calls = 0;
+  VKMInteractionMetadata writer([&](KIZMusKelVisualElementMetadata& m) {
+    ++calls;
+    m.mutable_library_origin()->set_type(5);
+  });
+  orvanda::log::LOGClientRequestContext empty;
+  writer.writeInteractionMetadataToClientRequestContext(empty);
+  EXPECT_EQ(calls, 0);
+  orvanda::log::LOGClientRequestContext context;
+  context.mutable_client_interaction_metadata()->MutableExtension(KIZMusKelVisualElementMetadata::muskel_interaction_metadata);
+  writer.writeInteractionMetadataToClientRequestContext(context);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(context.client_interaction_metadata()
+                .GetExtension(KIZMusKelVisualElementMetadata::muskel_interaction_metadata)
+                .library_origin()
+                .type(),
+            5);
+  EXPECT_EQ(VKMInteractionMetadata(nullptr).debugDescription(), "");
+}
+
+}  // namespace

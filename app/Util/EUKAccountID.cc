@@ -1,0 +1,89 @@
+#include "app/Util/EUKAccountID.h"
+
+#include <json/json.h>
+
+#include <functional>
+
+namespace {
+constexpr char kTumoIDKey[] = "kEUKTumoAccountIDKey";
+constexpr char kLegacyTumoIDKey[] = "tumoid";
+constexpr char kClassKey[] = "$class";
+}  // namespace
+
+std::shared_ptr<const EUKTumoAccountID> EUKTumoAccountID::accountIDWithTumoID(std::string tumoID) {
+  return std::make_shared<const EUKTumoAccountID>(std::move(tumoID));
+}
+
+std::shared_ptr<const EUKTumoAccountID> EUKTumoAccountID::initWithCoder(const Json::Value& archive) {
+  if (!archive.isObject()) return nullptr;
+  const char* key = archive.isMember(kLegacyTumoIDKey) ? kLegacyTumoIDKey : kTumoIDKey;
+  const Json::Value& value = archive[key];
+  if (!value.isString()) return nullptr;
+  return accountIDWithTumoID(value.asString());
+}
+
+bool EUKTumoAccountID::isEqual(const SRLScopeTag& other) const {
+  if (&other == this) return true;
+  auto* tumo = dynamic_cast<const EUKTumoAccountID*>(&other);
+  return tumo && tumo->identifier() == identifier() && tumo->tumoID() == tumoID();
+}
+
+std::size_t EUKTumoAccountID::hash() const { return std::hash<std::string>{}(tumoID_) + 2657; }
+
+std::string EUKTumoAccountID::description() const { return "TUMO AccountID: " + tumoID_; }
+
+std::shared_ptr<const SRLScopeTag> EUKTumoAccountID::copy() const {
+  if (auto self = weak_from_this().lock()) return self;
+  return accountIDWithTumoID(tumoID_);
+}
+
+void EUKTumoAccountID::encodeWithCoder(Json::Value& archive) const { archive[kTumoIDKey] = tumoID_; }
+
+std::shared_ptr<const EUKNoAccountID> EUKNoAccountID::sharedInstance() {
+  static const std::shared_ptr<const EUKNoAccountID> instance(new EUKNoAccountID());
+  return instance;
+}
+
+std::shared_ptr<const EUKNoAccountID> EUKNoAccountID::initWithCoder(const Json::Value&) { return sharedInstance(); }
+
+const std::string& EUKNoAccountID::identifier() const {
+  static const std::string kIdentifier = "NO_ACCOUNT";
+  return kIdentifier;
+}
+
+bool EUKNoAccountID::isEqual(const SRLScopeTag& other) const {
+  if (&other == this) return true;
+  auto* none = dynamic_cast<const EUKNoAccountID*>(&other);
+  return none && none->identifier() == identifier();
+}
+
+std::shared_ptr<const SRLScopeTag> EUKNoAccountID::copy() const { return sharedInstance(); }
+
+void EUKNoAccountID::encodeWithCoder(Json::Value&) const {}
+
+std::string EUKArchiveAccountID(const EUKAccountID& accountID) {
+  Json::Value archive(Json::objectValue);
+  accountID.encodeWithCoder(archive);
+  archive[kClassKey] = accountID.isTumoAccountID() ? "EUKTumoAccountID" : "EUKNoAccountID";
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  return Json::writeString(builder, archive);
+}
+
+EUKAccountIDRef EUKUnarchiveAccountID(std::string_view text) {
+  Json::CharReaderBuilder builder;
+  Json::CharReaderBuilder::strictMode(&builder.settings_);
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value archive;
+  std::string errors;
+  try {
+    if (!reader->parse(text.data(), text.data() + text.size(), &archive, &errors)) return nullptr;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  if (!archive.isObject() || !archive[kClassKey].isString()) return nullptr;
+  std::string className = archive[kClassKey].asString();
+  if (className == "EUKTumoAccountID") return EUKTumoAccountID::initWithCoder(archive);
+  if (className == "EUKNoAccountID") return EUKNoAccountID::initWithCoder(archive);
+  return nullptr;
+}
