@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ServiceRegistry/SRLAPI.h"
+
 // Device-stable flags: values fixed for the device across launches, read
 // before anything else is set up.
 class QEMDeviceStable {
@@ -9,3 +11,5 @@ class QEMDeviceStable {
   // helper (false).
   virtual bool CrashpadMigrationFeature__enabled() const = 0;
 };
+
+SRL_API(QEMDeviceStable, SRLScopeTypeApplication);

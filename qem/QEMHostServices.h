@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ServiceRegistry/SRLAPI.h"
 #include "platform/app/Application.h"
 
 // Host services that the process entry and the application shell reach
@@ -63,3 +64,10 @@ class QEMDebugLoggingService {
   // Removes the loggers this service registered.
   virtual void removeLoggers() = 0;
 };
+
+SRL_API(QEMAppDelegateService, SRLScopeTypeApplication);
+SRL_API(QEMApplicationService, SRLScopeTypeApplication);
+SRL_API(QEMAppRouterService, SRLScopeTypeApplication);
+SRL_API(QEMVandleService, SRLScopeTypeApplication);
+SRL_API(QEMCrossPlatformService, SRLScopeTypeApplication);
+SRL_API(QEMDebugLoggingService, SRLScopeTypeApplication);

@@ -103,6 +103,11 @@ struct MultiCancelCase {
   std::optional<std::any> settledInput;
 };
 
+std::string multiCancelCaseName(const ::testing::TestParamInfo<MultiCancelCase>& info) {
+  const char* names[] = {"All", "AllIgnoreErrors", "Any", "AnyIgnoreErrors"};
+  return names[static_cast<int>(info.param.mode)];
+}
+
 class YOXPromiseMultiCancelTest : public ::testing::TestWithParam<MultiCancelCase> {};
 
 TEST_P(YOXPromiseMultiCancelTest, CancellingTheCombinationCancelsEveryInput) {
@@ -139,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, YOXPromiseMultiCancelTest,
                          ::testing::Values(MultiCancelCase{Mode::All, std::any(1)},
                                            MultiCancelCase{Mode::AllIgnoreErrors, std::any(kA)},
                                            MultiCancelCase{Mode::Any, std::nullopt},
-                                           MultiCancelCase{Mode::AnyIgnoreErrors, std::any(kA)}));
+                                           MultiCancelCase{Mode::AnyIgnoreErrors, std::any(kA)}),
+                         multiCancelCaseName);
 
 TEST(YOXPromiseSequenceTest, EachBlockReceivesThePreviousResult) {
   auto add = [](int n) -> YOXSuccessBlock {

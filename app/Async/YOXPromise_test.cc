@@ -281,6 +281,7 @@ TEST(YOXPromiseProgressTest, ReachesEveryPendingDescendantOnItsQueueEachTime) {
   EXPECT_TRUE(seen.empty());
   MainRunLoop::runUntilIdle();
   EXPECT_EQ(seen, (std::vector<std::string>{"child1", "grandchild1", "child2", "grandchild2"}));
+  root->cancel();  // parents and children hold each other until settled
 }
 
 }  // namespace

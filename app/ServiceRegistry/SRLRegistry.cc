@@ -266,12 +266,13 @@ void SRLRegistry::registerServiceAPILocked(const _SRLAPIRegistrationData* api, S
     }
     const SRLInstanceTypeRef& implType = implementation->instanceType();
     const auto* classType = dynamic_cast<const SRLClassType*>(implType.get());
-    SRLInstanceTypeRef apiType;
-    if (classType || !implementation->servesAPI(api)) apiType = SRLAPIRegistrationDataInstanceType(api);
     // An implementation whose casts do not name the API could not be handed
     // out as it.
-    if ((classType && !(apiType && apiType->doesRepresentSupertypeOfClass(classType->concreteClass()))) ||
-        !implementation->servesAPI(api)) {
+    bool fits = implementation->servesAPI(api);
+    SRLInstanceTypeRef apiType;
+    if (classType || !fits) apiType = SRLAPIRegistrationDataInstanceType(api);
+    if (classType) fits = fits && apiType && apiType->doesRepresentSupertypeOfClass(classType->concreteClass());
+    if (!fits) {
         OIV_REPORT_ERROR("Implementation %@ should conform to %@", implType, apiType);
         return;
     }

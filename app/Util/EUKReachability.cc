@@ -54,18 +54,21 @@ void EUKReachability::startWithCompletionHandler(std::function<void()> handler) 
       EUK_LOG_ERROR("Unable to schedule reachability in runloop");
     }
   }
-  auto self = shared_from_this();
-  DispatchQueue::global(platform::dispatch::QoS::Default)->async([self, handler = std::move(handler)] {
-    auto flags = self->reachability_ ? self->reachability_->flags() : std::nullopt;
-    DispatchQueue::main()->async([self, flags, handler] {
-      if (flags) {
-        if (!self->hasPostedNotification_) self->reachabilityFlags_ = *flags;
-      } else {
-        EUK_LOG_ERROR("Unable to get initial reachability flags");
-      }
-      if (handler) handler();
-    });
-  });
+  // The background read holds the target, not this object, so dropping the
+  // last owner stops monitoring at once.
+  std::weak_ptr<EUKReachability> weak = weak_from_this();
+  DispatchQueue::global(platform::dispatch::QoS::Default)->async(
+      [weak, target = reachability_, handler = std::move(handler)] {
+        auto flags = target ? target->flags() : std::nullopt;
+        DispatchQueue::main()->async([weak, flags, handler] {
+          if (!flags) {
+            EUK_LOG_ERROR("Unable to get initial reachability flags");
+          } else if (auto self = weak.lock(); self && !self->hasPostedNotification_) {
+            self->reachabilityFlags_ = *flags;
+          }
+          if (handler) handler();
+        });
+      });
 }
 
 void EUKReachability::stop() {

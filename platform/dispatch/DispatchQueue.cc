@@ -1,5 +1,6 @@
 #include "platform/dispatch/DispatchQueue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -170,7 +171,10 @@ struct QueueImpl {
     auto& s = *q.impl_;
     CurrentQueueScope scope(&q);
     std::unique_lock lock(s.mutex);
-    for (size_t n = 0; n < kSerialBatch && !s.pending.empty() && s.suspendCount == 0; ++n) {
+    // Only blocks queued before this turn run in it: blocks they add wait for
+    // the next turn, which is what makes a main-queue "turn" observable.
+    const size_t batch = std::min(kSerialBatch, s.pending.size());
+    for (size_t n = 0; n < batch && !s.pending.empty() && s.suspendCount == 0; ++n) {
       Block block = std::move(s.pending.front().block);
       s.pending.pop_front();
       lock.unlock();

@@ -21,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/Logging/EUKLog.h"
 #include "app/Logging/EUKLogArgument.h"
 #include "app/Logging/EUKLogLevel.h"
 #include "app/Logging/FrontEnd/LogMessage.h"

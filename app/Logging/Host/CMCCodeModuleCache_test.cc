@@ -124,6 +124,19 @@ TEST(CMCSharedCacheTest, KnowsTheProgramWithItsIdentifierAndBundle) {
   EXPECT_TRUE(std::none_of(bundle.begin(), bundle.end(), [&](auto& m) { return m == libc; }));
 }
 
+TEST(CMCSharedCacheTest, FollowsLibrariesLoadedLater) {
+  auto cache = CMCCodeModuleCache::sharedInstance();
+  cache->loadModules();
+  void* handle = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!handle) GTEST_SKIP() << "libsqlite3.so.0 is not installed";
+  void* symbol = dlsym(handle, "sqlite3_libversion");
+  ASSERT_TRUE(symbol);
+  auto module = cache->codeModuleForAddress(reinterpret_cast<intptr_t>(symbol));
+  ASSERT_TRUE(module);
+  EXPECT_EQ(module->fileName().rfind("libsqlite3.so", 0), 0u);
+  dlclose(handle);
+}
+
 TEST(CMCDebugIdentifierTest, BuildIdBecomesGuidWithAge) {
   struct Case {
     std::vector<uint8_t> buildID;

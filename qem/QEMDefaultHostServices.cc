@@ -1,0 +1,78 @@
+#include "qem/QEMDefaultHostServices.h"
+
+#include "app/Logging/EUKLog.h"
+#include "app/Logging/EUKLogMultiplexer.h"
+#include "app/Logging/EUKOSLogLogger.h"
+#include "app/Logging/EUKZEBBridges.h"
+#include "app/Logging/QEMGlobalLogFilter.h"
+#include "app/ServiceRegistry/SRLBindingsModule.h"
+
+using platform::app::Application;
+using platform::app::Dictionary;
+
+bool QEMAppDelegateServiceImpl::willFinishLaunchingWithOptions(Application&, const Dictionary&) {
+  EUK_LOG_DEBUG("QEMAppDelegateService: will finish launching");
+  return true;
+}
+
+bool QEMAppDelegateServiceImpl::didFinishLaunchingWithOptions(Application&, const Dictionary&) {
+  EUK_LOG_INFO("QEMAppDelegateService: did finish launching");
+  return true;
+}
+
+void QEMAppDelegateServiceImpl::applicationDidBecomeActive(Application&) {
+  EUK_LOG_INFO("QEMAppDelegateService: did become active");
+}
+
+void QEMAppDelegateServiceImpl::applicationWillResignActive(Application&) {
+  EUK_LOG_DEBUG("QEMAppDelegateService: will resign active");
+}
+
+void QEMAppDelegateServiceImpl::applicationDidEnterBackground(Application&) {
+  EUK_LOG_DEBUG("QEMAppDelegateService: did enter background");
+}
+
+void QEMAppDelegateServiceImpl::applicationWillTerminate(Application&) {
+  EUK_LOG_INFO("QEMAppDelegateService: will terminate");
+}
+
+std::shared_ptr<platform::app::Window> QEMAppDelegateServiceImpl::window() const {
+  std::lock_guard lock(mutex_);
+  return window_;
+}
+
+void QEMAppDelegateServiceImpl::setWindow(std::shared_ptr<platform::app::Window> window) {
+  std::lock_guard lock(mutex_);
+  window_ = std::move(window);
+}
+
+QEMDebugLoggingServiceImpl::QEMDebugLoggingServiceImpl(const QEMDebugLoggingOptions& options) {
+  auto multiplexer = EUKLogMultiplexer::sharedInstance();
+  EUKRerouteToolkitLogger();
+  globalFilter_ = std::make_shared<QEMGlobalLogFilter>(options.minimumLevel);
+  multiplexer->addLogFilter(globalFilter_);
+  if (options.consoleLoggingEnabled) {
+    syncLoggers_.push_back(std::make_shared<EUKOSLogLogger>(nullptr, false));
+  }
+  for (auto& logger : syncLoggers_) multiplexer->addSyncLogger(logger);
+}
+
+QEMDebugLoggingServiceImpl::~QEMDebugLoggingServiceImpl() { removeLoggers(); }
+
+void QEMDebugLoggingServiceImpl::removeLoggers() {
+  std::lock_guard lock(mutex_);
+  auto multiplexer = EUKLogMultiplexer::sharedInstance();
+  if (globalFilter_) multiplexer->removeLogFilter(globalFilter_);
+  globalFilter_ = nullptr;
+  for (auto& logger : syncLoggers_) multiplexer->removeSyncLogger(logger);
+  syncLoggers_.clear();
+}
+
+void QEMAddHostBindings(SRLBindingsModuleBuilder& builder) {
+  builder.bind<QEMAppDelegateService, QEMAppDelegateServiceImpl>();
+  builder.bind<QEMApplicationService, QEMApplicationServiceImpl>();
+  builder.bind<QEMAppRouterService, QEMAppRouterServiceImpl>();
+  builder.bind<QEMVandleService, QEMVandleServiceImpl>();
+  builder.bind<QEMDebugLoggingService, QEMDebugLoggingServiceImpl>();
+  builder.declareUnbound<QEMCrossPlatformService>();
+}

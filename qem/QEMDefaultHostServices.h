@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "app/ServiceRegistry/SRLBindings.h"
+#include "qem/QEMHostServices.h"
+
+class SRLBindingsModuleBuilder;
+
+// The host services this build starts with. Each does the least its callers
+// rely on; the host framework grows them.
+
+// Receives the forwarded lifecycle calls and keeps the window.
+class QEMAppDelegateServiceImpl : public QEMAppDelegateService {
+ public:
+  bool willFinishLaunchingWithOptions(platform::app::Application&, const platform::app::Dictionary&) override;
+  bool didFinishLaunchingWithOptions(platform::app::Application&, const platform::app::Dictionary&) override;
+  void applicationDidBecomeActive(platform::app::Application&) override;
+  void applicationWillResignActive(platform::app::Application&) override;
+  void applicationDidEnterBackground(platform::app::Application&) override;
+  void applicationWillTerminate(platform::app::Application&) override;
+
+  std::shared_ptr<platform::app::Window> window() const override;
+  void setWindow(std::shared_ptr<platform::app::Window> window) override;
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<platform::app::Window> window_;
+};
+
+class QEMApplicationServiceImpl : public QEMApplicationService {
+ public:
+  std::shared_ptr<platform::app::Responder> nextResponder() const override { return nullptr; }
+  void sendEvent(const platform::app::Event&) override {}
+  void motionEnded(int64_t, const platform::app::Event&) override {}
+};
+
+// Claims no URL until guests register their routes.
+class QEMAppRouterServiceImpl : public QEMAppRouterService {
+ public:
+  bool requestOpenURL(const platform::app::URL&, Completion) override { return false; }
+};
+
+class QEMVandleServiceImpl : public QEMVandleService {
+ public:
+  void start() override { started_.store(true); }
+  bool started() const { return started_.load(); }
+
+ private:
+  std::atomic<bool> started_{false};
+};
+
+// Options of the debug logging, given by the host's configuration function.
+struct QEMDebugLoggingOptions {
+  // Messages below this level are dropped for every logger (1 debug .. 4 fault).
+  uint64_t minimumLevel = 2;
+  bool consoleLoggingEnabled = true;
+};
+
+class EUKLogFilter;
+class EUKSyncLogger;
+
+// Creating it sets up the debug logging: reroutes the older logging package
+// into the multiplexer, adds the global level filter and the console logger.
+class QEMDebugLoggingServiceImpl : public QEMDebugLoggingService {
+ public:
+  explicit QEMDebugLoggingServiceImpl(const QEMDebugLoggingOptions& options);
+  ~QEMDebugLoggingServiceImpl() override;
+  void removeLoggers() override;
+
+ private:
+  std::mutex mutex_;
+  std::shared_ptr<EUKLogFilter> globalFilter_;
+  std::vector<std::shared_ptr<EUKSyncLogger>> syncLoggers_;
+};
+
+SRL_IMPLEMENTATION(QEMAppDelegateServiceImpl, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMAppDelegateService) {
+  return std::make_shared<QEMAppDelegateServiceImpl>();
+}
+SRL_IMPLEMENTATION(QEMApplicationServiceImpl, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMApplicationService) {
+  return std::make_shared<QEMApplicationServiceImpl>();
+}
+SRL_IMPLEMENTATION(QEMAppRouterServiceImpl, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMAppRouterService) {
+  return std::make_shared<QEMAppRouterServiceImpl>();
+}
+SRL_IMPLEMENTATION(QEMVandleServiceImpl, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMVandleService) {
+  return std::make_shared<QEMVandleServiceImpl>();
+}
+SRL_CONFIGURED_IMPLEMENTATION(QEMDebugLoggingServiceImpl, QEMDebugLoggingOptions, false, SRLScopeTypeApplication,
+                              SRLLifetimeMemoized, QEMDebugLoggingService) {
+  auto options = context.configuration();
+  return std::make_shared<QEMDebugLoggingServiceImpl>(options ? *options : QEMDebugLoggingOptions{});
+}
+
+// Adds the host services above to a bindings module; the cross-platform
+// service is declared without an implementation.
+void QEMAddHostBindings(SRLBindingsModuleBuilder& builder);
