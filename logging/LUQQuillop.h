@@ -1,6 +1,6 @@
 #pragma once
 
-// The metrics pipeline: a configuration service per metric-spec-list name, a transport
+// The metrics pipeline: a configuration service per metrics list, a transport
 // that writes metric events, and the in-memory metrics service over both.
 
 #include <cstdint>
@@ -17,7 +17,7 @@ class FCLUClientQuillopConfiguration;
 class YIQBramwispLogger;
 class YIQBramwispLoggerProvider;
 
-// The metrics configuration of a metric-spec-list name, absent when none is set.
+// The metrics configuration of a metrics list, absent when none is set.
 class LUQQuillopConfigurationService {
  public:
   virtual ~LUQQuillopConfigurationService() = default;

@@ -9,7 +9,7 @@
 #include "logging/LUQQuillop.h"
 #include "protos/client/quillop_configuration.pb.h"
 
-// The metrics configuration of each metric-spec-list name, read from message flags of
+// The metrics configuration of each metrics list, read from message flags of
 // the metrics package.
 class LUQMarrowickConfigurationService : public LUQQuillopConfigurationService {
  public:
