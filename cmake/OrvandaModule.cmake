@@ -43,3 +43,14 @@ function(orv_module name)
                          PROPERTIES TIMEOUT 300)
   endif()
 endfunction()
+
+# Adds every folder below the current one that has a CMakeLists.txt. Those
+# folders must not add subdirectories themselves.
+function(orv_add_all_subdirectories)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(l ${lists})
+    get_filename_component(d ${l} DIRECTORY)
+    add_subdirectory(${d})
+  endforeach()
+endfunction()

@@ -1,6 +1,8 @@
 #include "qem/QEMDefaultHostServices.h"
 
 #include "app/Logging/EUKLog.h"
+#include "app/Logging/EUKLogFilters.h"
+#include "app/Logging/Host/CLIClientLogger.h"
 #include "app/Logging/EUKLogMultiplexer.h"
 #include "app/Logging/EUKOSLogLogger.h"
 #include "app/Logging/EUKZEBBridges.h"
@@ -55,6 +57,12 @@ QEMDebugLoggingServiceImpl::QEMDebugLoggingServiceImpl(const QEMDebugLoggingOpti
     syncLoggers_.push_back(std::make_shared<EUKOSLogLogger>(nullptr, false));
   }
   for (auto& logger : syncLoggers_) multiplexer->addSyncLogger(logger);
+  if (auto clientLogger = CLIClientLogger::create(
+          options.applicationName.empty() ? std::nullopt : std::optional<std::string>(options.applicationName),
+          std::make_shared<EUKLogMinimumLevelFilter>(EUKLogLevelError))) {
+    asyncLoggers_.push_back(clientLogger);
+  }
+  for (auto& logger : asyncLoggers_) multiplexer->addAsyncLogger(logger);
 }
 
 QEMDebugLoggingServiceImpl::~QEMDebugLoggingServiceImpl() { removeLoggers(); }
@@ -66,6 +74,8 @@ void QEMDebugLoggingServiceImpl::removeLoggers() {
   globalFilter_ = nullptr;
   for (auto& logger : syncLoggers_) multiplexer->removeSyncLogger(logger);
   syncLoggers_.clear();
+  for (auto& logger : asyncLoggers_) multiplexer->removeAsyncLogger(logger);
+  asyncLoggers_.clear();
 }
 
 void QEMAddHostBindings(SRLBindingsModuleBuilder& builder) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/ServiceRegistry/SRLBindings.h"
@@ -59,13 +60,17 @@ struct QEMDebugLoggingOptions {
   // Messages below this level are dropped for every logger (1 debug .. 4 fault).
   uint64_t minimumLevel = 2;
   bool consoleLoggingEnabled = true;
+  // Name the client error logger reports; empty: no client error logger.
+  std::string applicationName = "Orvanda";
 };
 
 class EUKLogFilter;
 class EUKSyncLogger;
+class EUKAsyncLogger;
 
 // Creating it sets up the debug logging: reroutes the older logging package
-// into the multiplexer, adds the global level filter and the console logger.
+// into the multiplexer, adds the global level filter, the console logger and
+// the client error logger (errors and faults, log source 327).
 class QEMDebugLoggingServiceImpl : public QEMDebugLoggingService {
  public:
   explicit QEMDebugLoggingServiceImpl(const QEMDebugLoggingOptions& options);
@@ -76,6 +81,7 @@ class QEMDebugLoggingServiceImpl : public QEMDebugLoggingService {
   std::mutex mutex_;
   std::shared_ptr<EUKLogFilter> globalFilter_;
   std::vector<std::shared_ptr<EUKSyncLogger>> syncLoggers_;
+  std::vector<std::shared_ptr<EUKAsyncLogger>> asyncLoggers_;
 };
 
 SRL_IMPLEMENTATION(QEMAppDelegateServiceImpl, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMAppDelegateService) {
