@@ -17,8 +17,10 @@ void DispatchGroup::leave() {
     if (count_ == 0) return;
     if (--count_ > 0) return;
     ready.swap(notifications_);
+    // Notified under the lock: a waiter may destroy the group as soon as it
+    // wakes.
+    cv_.notify_all();
   }
-  cv_.notify_all();
   for (auto& [queue, block] : ready) queue->async(std::move(block));
 }
 
