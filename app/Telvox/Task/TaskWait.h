@@ -1,0 +1,47 @@
+#pragma once
+
+// The non-generic parts of Task: the check that keeps a wait from blocking
+// the very queue its task needs, and the completion semaphore.
+
+#include <memory>
+#include <optional>
+
+#include "app/Async/Error.h"
+#include "app/Async/YOXPromise.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/DispatchSync.h"
+
+namespace telvox {
+
+inline constexpr const char* kTaskErrorDomain = "com.zintra.Mirvaten.Task";
+
+enum TaskErrorCode : long {
+  // The wait was refused: blocking here would stop the task from settling.
+  TaskErrorCodeWaitWouldBlock = 1,
+};
+
+namespace task_detail {
+
+// Whether the calling thread may block until a task settles. |startQueue| is
+// where the task's work or outcome runs (null when the task was not started
+// or wraps an existing promise, whose settling is unknown). Blocking the
+// main thread or a serial queue that the settling needs would never end, so
+// such a wait is refused; on the main thread an unknown settling may need
+// the main queue too, so the wait is refused there unless the owner allowed
+// it. Returns the refusal (also reported), or nothing.
+std::optional<Error> refuseBlockingWait(const platform::dispatch::QueuePtr& startQueue, bool allowWaitOnMainThread);
+
+// A semaphore, starting at 0, signalled once when |promise| is settled, from
+// a private serial queue "com.zintra.Mirvaten.Task.semaphore".
+std::shared_ptr<platform::dispatch::DispatchSemaphore> makeCompletionSemaphore(const YOXPromisePtr& promise);
+
+// Blocks until |semaphore| is signalled or the process clock reaches
+// |deadline|.
+void waitUntil(const std::shared_ptr<platform::dispatch::DispatchSemaphore>& semaphore,
+               platform::dispatch::TimePoint deadline);
+
+// Reports a start without a queue.
+void reportMissingStartQueue();
+
+}  // namespace task_detail
+}  // namespace telvox
