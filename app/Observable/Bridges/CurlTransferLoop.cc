@@ -1,0 +1,106 @@
+#include "app/Observable/Bridges/CurlTransferLoop.h"
+
+#include <utility>
+
+#include "app/Observable/Bridges/CurlTransfer.h"
+
+namespace vantrel {
+namespace {
+
+void initializeCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Upper bound on one wait; libcurl shortens it for its own timers, and
+// add()/remove() wake the loop at once.
+constexpr int kPollMilliseconds = 1000;
+
+}  // namespace
+
+CurlTransferLoop::CurlTransferLoop() {
+  initializeCurlOnce();
+  multi_ = curl_multi_init();
+  thread_ = std::thread([this] { run(); });
+}
+
+CurlTransferLoop::~CurlTransferLoop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  curl_multi_wakeup(multi_);
+  thread_.join();
+  curl_multi_cleanup(multi_);
+}
+
+void CurlTransferLoop::add(std::shared_ptr<CurlTransfer> transfer) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    toAdd_.push_back(std::move(transfer));
+  }
+  curl_multi_wakeup(multi_);
+}
+
+void CurlTransferLoop::remove(std::shared_ptr<CurlTransfer> transfer) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    toRemove_.push_back(std::move(transfer));
+  }
+  curl_multi_wakeup(multi_);
+}
+
+bool CurlTransferLoop::applyCommands() {
+  std::vector<std::shared_ptr<CurlTransfer>> adds, removes;
+  bool quit;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    adds.swap(toAdd_);
+    removes.swap(toRemove_);
+    quit = quit_;
+  }
+  for (auto& transfer : adds) {
+    if (transfer->isStopped()) continue;
+    curl_multi_add_handle(multi_, transfer->handle());
+    running_[transfer->handle()] = transfer;
+  }
+  for (auto& transfer : removes) {
+    if (running_.count(transfer->handle())) detach(transfer->handle());
+    transfer->discard();
+  }
+  return !quit;
+}
+
+void CurlTransferLoop::detach(CURL* handle) {
+  curl_multi_remove_handle(multi_, handle);
+  running_.erase(handle);
+}
+
+void CurlTransferLoop::finishCompleted() {
+  int remaining = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_, &remaining)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    CURL* handle = message->easy_handle;
+    CURLcode code = message->data.result;
+    auto it = running_.find(handle);
+    if (it == running_.end()) continue;
+    auto transfer = it->second;
+    detach(handle);
+    transfer->finish(code);
+  }
+}
+
+void CurlTransferLoop::run() {
+  while (applyCommands()) {
+    int stillRunning = 0;
+    curl_multi_perform(multi_, &stillRunning);
+    finishCompleted();
+    curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
+  }
+  for (auto& [handle, transfer] : std::exchange(running_, {})) {
+    curl_multi_remove_handle(multi_, handle);
+    transfer->discard();
+  }
+}
+
+}  // namespace vantrel
