@@ -2,7 +2,9 @@
 #   make run   installs what is missing, builds, and starts orvanda
 #   make test  installs what is missing, builds, and runs every test
 BUILD_DIR ?= build
-BUILD_TYPE ?= RelWithDebInfo
+# Debug keeps assertions on for the tests; -g1 (line tables only) keeps the
+# build quick on small machines.
+BUILD_TYPE ?= Debug
 JOBS ?= $(shell nproc)
 
 .PHONY: run test build configure install bench clean
@@ -11,7 +13,7 @@ install:
 	@bash tools/install.sh
 
 configure: install
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -22,9 +24,10 @@ run: build
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-bench: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target orvanda_benchmarks
-	@$(BUILD_DIR)/benchmarks/orvanda_benchmarks
+bench: install
+	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build-release -j $(JOBS) --target orvanda_benchmarks
+	@build-release/benchmarks/orvanda_benchmarks
 
 clean:
 	@rm -rf $(BUILD_DIR)
