@@ -58,7 +58,7 @@ bool AbseilHooksReplaced();
 // Durations from which a sleep counts as a potentially blocking region.
 inline constexpr absl::Duration kMinBlockingSleep = absl::Microseconds(5);
 
-// The piece of |remaining| handed to one nanosleep call: the duration itself,
+// The slice of |remaining| handed to one nanosleep call: the duration itself,
 // or the largest finite duration when it is infinite.
 timespec SleepChunk(absl::Duration remaining);
 
