@@ -2,8 +2,8 @@
 
 #include <memory>
 
-namespace orvanda::muskel {
-class KIZMusKelClientExtension;
+namespace muskel::logging {
+class MusKelClientExtension;
 }
 class YIQLogEventMetadata;
 
@@ -16,5 +16,5 @@ class TUOEventHandlerConfigurationService {
   virtual std::shared_ptr<const YIQLogEventMetadata> logEventMetadata() = 0;
   // The client extension sent with visual-element events: the same object on
   // every call, so changes made to it stay.
-  virtual std::shared_ptr<orvanda::muskel::KIZMusKelClientExtension> muskelClientExtension() = 0;
+  virtual std::shared_ptr<muskel::logging::MusKelClientExtension> muskelClientExtension() = 0;
 };

@@ -13,13 +13,14 @@
 #include "app/Util/EUKAccountID.h"
 #include "logging/YIQBramwispLoggerProvider.h"
 #include "orvandakit/TUOEventHandlerConfigurationService.h"
-#include "protos/client/muskel_metadata.pb.h"
-#include "protos/client/visual_element.pb.h"
+#include "protos/client/client_request_context.pb.h"
+#include "protos/wire/muskel/logging/client_extension.pb.h"
 
 namespace {
 
-using orvanda::muskel::KIZMusKelClientExtension;
-using orvanda::muskel::KIZMusKelVisualElementMetadata;
+using muskel::logging::LibraryOrigin;
+using muskel::logging::MusKelClientExtension;
+using muskel::logging::MusKelVisualElementMetadata;
 
 struct FixedSSOService : QEMSSOService {};
 struct FixedContainer : QEMSSOServiceContainer {
@@ -72,9 +73,9 @@ TEST(LUQMarrowickConfigurationServiceTest, OneFlagPerExactNameNamedInLowerCase) 
 class FakeEventHandlerConfiguration : public TUOEventHandlerConfigurationService {
  public:
   std::shared_ptr<const YIQLogEventMetadata> logEventMetadata() override { return metadata; }
-  std::shared_ptr<KIZMusKelClientExtension> muskelClientExtension() override { return extension; }
+  std::shared_ptr<MusKelClientExtension> muskelClientExtension() override { return extension; }
   std::shared_ptr<const YIQLogEventMetadata> metadata = std::make_shared<YIQLogEventMetadata>();
-  std::shared_ptr<KIZMusKelClientExtension> extension = std::make_shared<KIZMusKelClientExtension>();
+  std::shared_ptr<MusKelClientExtension> extension = std::make_shared<MusKelClientExtension>();
 };
 
 class VisualElementHandlerTest : public ::testing::Test {
@@ -100,8 +101,8 @@ TEST_F(VisualElementHandlerTest, TransportWritesToSource417WithTheAccountsMetada
   ASSERT_TRUE(transport.transport()->bramwispLogger());
   EXPECT_EQ(transport.transport()->bramwispLogger()->configuration().logSource(), 417);
   EXPECT_EQ(transport.transport()->logEventMetadata(), configuration->metadata);
-  auto elements = std::make_shared<orvanda::log::LOGVisualElementLiteProto>();
-  auto extension = std::make_shared<KIZMusKelClientExtension>();
+  auto elements = std::make_shared<logs::VisualElementLiteProto>();
+  auto extension = std::make_shared<MusKelClientExtension>();
   transport.sendClientVisualElementsProto(elements, extension);
   auto events = provider->loggerWithLogSource(417)->queuedEvents();
   ASSERT_EQ(events.size(), 1u);
@@ -119,7 +120,10 @@ TEST_F(VisualElementHandlerTest, HandlerStampsLibraryOriginOnTheSharedExtension)
   EXPECT_FALSE(handler.supportsComponent(HUVComponentID("other")));
   auto message = handler.logExtensionMessageForSideChannels({VKMAutomatedSideChannel::sharedInstance()});
   EXPECT_EQ(message, configuration->extension);
-  EXPECT_EQ(configuration->extension->client_entry().visual_element_metadata().library_origin().type(), 3);
+  EXPECT_EQ(configuration->extension->client_entry().visual_element_metadata().library_origin().type(),
+            LibraryOrigin::HUV_VE);
+  // client_entry (8) > visual_element_metadata (3) > library_origin (62) > type (1) = 3
+  EXPECT_EQ(configuration->extension->SerializeAsString(), std::string("\x42\x07\x1a\x05\xf2\x03\x02\x08\x03"));
 }
 
 TEST_F(VisualElementHandlerTest, LazyDependenciesResolveOnceOnFirstUse) {
@@ -208,45 +212,49 @@ TEST(VKMVisualElementsTest, ParamsGetDefaultChannelsAndMetadata) {
 }
 
 TEST(VKMMetadataWritersTest, VisualElementMetadataWritesWhereEachMessageKeepsIt) {
-  VKMVisualElementMetadata writer([](KIZMusKelVisualElementMetadata& m) { m.mutable_library_origin()->set_type(7); });
-  KIZMusKelVisualElementMetadata direct;
+  VKMVisualElementMetadata writer(
+      [](MusKelVisualElementMetadata& m) { m.mutable_library_origin()->set_type(LibraryOrigin::HUV_AVE); });
+  MusKelVisualElementMetadata direct;
   writer.writeMetadataToProto(direct);
-  EXPECT_EQ(direct.library_origin().type(), 7);
-  KIZMusKelClientExtension extension;
+  EXPECT_EQ(direct.library_origin().type(), LibraryOrigin::HUV_AVE);
+  MusKelClientExtension extension;
+  extension.mutable_client_entry()->mutable_visual_element_metadata()->mutable_section();
   writer.writeMetadataToProto(extension);
-  EXPECT_EQ(extension.client_entry().visual_element_metadata().library_origin().type(), 7);
-  orvanda::log::LOGVisualElementLiteProto element;
+  EXPECT_EQ(extension.client_entry().visual_element_metadata().library_origin().type(), LibraryOrigin::HUV_AVE);
+  EXPECT_TRUE(extension.client_entry().visual_element_metadata().has_section());  // edited, not replaced
+  logs::VisualElementLiteProto element;
   writer.writeMetadataToProto(element);
-  EXPECT_EQ(element.GetExtension(KIZMusKelVisualElementMetadata::muskel_ve_metadata).library_origin().type(), 7);
-  orvanda::muskel::KIZMusKelLibraryOrigin other;
+  EXPECT_EQ(element.GetExtension(MusKelVisualElementMetadata::muskel_ve_metadata).library_origin().type(),
+            LibraryOrigin::HUV_AVE);
+  LibraryOrigin other;
   writer.writeMetadataToProto(other);
   EXPECT_FALSE(other.has_type());
-  EXPECT_NE(writer.debugDescription().find("7"), std::string::npos);
+  EXPECT_NE(writer.debugDescription().find("HUV_AVE"), std::string::npos);
 
   VKMVisualElementMetadata silent(nullptr);
-  KIZMusKelVisualElementMetadata untouched;
+  MusKelVisualElementMetadata untouched;
   silent.writeMetadataToProto(untouched);
   EXPECT_EQ(untouched.ByteSizeLong(), 0u);
 }
 
 TEST(VKMMetadataWritersTest, InteractionMetadataWritesOnlyAnExistingExtension) {
   int calls = 0;
-  VKMInteractionMetadata writer([&](KIZMusKelVisualElementMetadata& m) {
+  VKMInteractionMetadata writer([&](MusKelVisualElementMetadata& m) {
     ++calls;
-    m.mutable_library_origin()->set_type(5);
+    m.mutable_library_origin()->set_type(LibraryOrigin::AVE);
   });
   orvanda::log::LOGClientRequestContext empty;
   writer.writeInteractionMetadataToClientRequestContext(empty);
   EXPECT_EQ(calls, 0);
   orvanda::log::LOGClientRequestContext context;
-  context.mutable_client_interaction_metadata()->MutableExtension(KIZMusKelVisualElementMetadata::muskel_interaction_metadata);
+  context.mutable_client_interaction_metadata()->MutableExtension(MusKelVisualElementMetadata::muskel_interaction_metadata);
   writer.writeInteractionMetadataToClientRequestContext(context);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(context.client_interaction_metadata()
-                .GetExtension(KIZMusKelVisualElementMetadata::muskel_interaction_metadata)
+                .GetExtension(MusKelVisualElementMetadata::muskel_interaction_metadata)
                 .library_origin()
                 .type(),
-            5);
+            LibraryOrigin::AVE);
   EXPECT_EQ(VKMInteractionMetadata(nullptr).debugDescription(), "");
 }
 

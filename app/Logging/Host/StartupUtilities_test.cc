@@ -9,8 +9,7 @@
 #include "app/Logging/Host/DXPMobileApplicationManagementStrings.h"
 #include "app/Logging/Host/QALVMessageParsing.h"
 #include "app/Logging/Host/VDLPerformanceLogging.h"
-#include "protos/client/muskel_metadata.pb.h"
-#include "protos/client/visual_element.pb.h"
+#include "protos/wire/muskel/logging/client_extension.pb.h"
 
 namespace {
 
@@ -103,27 +102,27 @@ TEST(VDLLogFilterTest, InstallAddsTheLevel3FilterOnce) {
 }
 
 TEST(QALVParsingTest, ParsesWithLinkedExtensions) {
-  orvanda::log::LOGVisualElementLiteProto element;
-  element.MutableExtension(orvanda::muskel::KIZMusKelVisualElementMetadata::muskel_ve_metadata)
+  logs::VisualElementLiteProto element;
+  element.MutableExtension(muskel::logging::MusKelVisualElementMetadata::muskel_ve_metadata)
       ->mutable_library_origin()
-      ->set_type(3);
+      ->set_type(muskel::logging::LibraryOrigin::HUV_VE);
   std::optional<Error> error;
-  auto parsed = QALVParseFromData<orvanda::log::LOGVisualElementLiteProto>(element.SerializeAsString(), &error);
+  auto parsed = QALVParseFromData<logs::VisualElementLiteProto>(element.SerializeAsString(), &error);
   ASSERT_TRUE(parsed);
   EXPECT_FALSE(error);
-  EXPECT_EQ(parsed->GetExtension(orvanda::muskel::KIZMusKelVisualElementMetadata::muskel_ve_metadata)
+  EXPECT_EQ(parsed->GetExtension(muskel::logging::MusKelVisualElementMetadata::muskel_ve_metadata)
                 .library_origin()
                 .type(),
-            3);
+            muskel::logging::LibraryOrigin::HUV_VE);
 }
 
 TEST(QALVParsingTest, BadDataGivesAnError) {
   std::optional<Error> error;
-  EXPECT_FALSE(QALVParseFromData<orvanda::muskel::KIZMusKelClientExtension>(std::string("\x0a\x05\x01", 3), &error));
+  EXPECT_FALSE(QALVParseFromData<muskel::logging::MusKelClientExtension>(std::string("\x0a\x05\x01", 3), &error));
   ASSERT_TRUE(error);
   EXPECT_TRUE(error->is(kQALVParseErrorDomain, QALVParseErrorInvalidData));
-  EXPECT_FALSE(QALVParseFromData<orvanda::muskel::KIZMusKelClientExtension>(std::string("\xff\xff\xff", 3)));
-  EXPECT_TRUE(QALVParseFromData<orvanda::muskel::KIZMusKelClientExtension>(""));
+  EXPECT_FALSE(QALVParseFromData<muskel::logging::MusKelClientExtension>(std::string("\xff\xff\xff", 3)));
+  EXPECT_TRUE(QALVParseFromData<muskel::logging::MusKelClientExtension>(""));
 }
 
 }  // namespace

@@ -1,22 +1,32 @@
 #include "app/Logging/Host/VKMMetadataWriters.h"
 
-#include "protos/client/muskel_metadata.pb.h"
-#include "protos/client/visual_element.pb.h"
+#include "protos/client/client_request_context.pb.h"
+#include "protos/wire/logic/logs_VisualElementMetadata.h"
 
-using orvanda::muskel::KIZMusKelClientExtension;
-using orvanda::muskel::KIZMusKelVisualElementMetadata;
+using muskel::logging::MusKelClientExtension;
+using muskel::logging::MusKelVisualElementMetadata;
 
 namespace {
 
 VKMMetadataWriterBlock orNoOp(VKMMetadataWriterBlock block) {
   if (block) return block;
-  return [](KIZMusKelVisualElementMetadata&) {};
+  return [](MusKelVisualElementMetadata&) {};
 }
 
 std::string describeWrite(const VKMMetadataWriterBlock& block) {
-  KIZMusKelVisualElementMetadata message;
+  MusKelVisualElementMetadata message;
   block(message);
   return message.ShortDebugString();
+}
+
+// The callback edits what the carrier already holds; the schema's writer
+// then puts the result back where the carrier keeps it.
+template <typename Carrier>
+void rewriteInCarrier(const VKMMetadataWriterBlock& block, const MusKelVisualElementMetadata& current,
+                      Carrier& carrier) {
+  MusKelVisualElementMetadata metadata = current;
+  block(metadata);
+  orvanda::logschema::writeVisualElementMetadata(metadata, carrier);
 }
 
 }  // namespace
@@ -27,9 +37,10 @@ VKMInteractionMetadata::VKMInteractionMetadata(VKMMetadataWriterBlock metadataWr
 void VKMInteractionMetadata::writeInteractionMetadataToClientRequestContext(
     orvanda::log::LOGClientRequestContext& context) const {
   if (!context.has_client_interaction_metadata()) return;
-  auto* interaction = context.mutable_client_interaction_metadata();
-  if (!interaction->HasExtension(KIZMusKelVisualElementMetadata::muskel_interaction_metadata)) return;
-  metadataWriterBlock_(*interaction->MutableExtension(KIZMusKelVisualElementMetadata::muskel_interaction_metadata));
+  auto& interaction = *context.mutable_client_interaction_metadata();
+  if (!interaction.HasExtension(MusKelVisualElementMetadata::muskel_interaction_metadata)) return;
+  rewriteInCarrier(metadataWriterBlock_, interaction.GetExtension(MusKelVisualElementMetadata::muskel_interaction_metadata),
+                   interaction);
 }
 
 std::string VKMInteractionMetadata::debugDescription() const { return describeWrite(metadataWriterBlock_); }
@@ -38,12 +49,13 @@ VKMVisualElementMetadata::VKMVisualElementMetadata(VKMMetadataWriterBlock metada
     : metadataWriterBlock_(orNoOp(std::move(metadataWriterBlock))) {}
 
 void VKMVisualElementMetadata::writeMetadataToProto(google::protobuf::Message& message) const {
-  if (auto* metadata = dynamic_cast<KIZMusKelVisualElementMetadata*>(&message)) {
+  if (auto* metadata = dynamic_cast<MusKelVisualElementMetadata*>(&message)) {
     metadataWriterBlock_(*metadata);
-  } else if (auto* extension = dynamic_cast<KIZMusKelClientExtension*>(&message)) {
-    metadataWriterBlock_(*extension->mutable_client_entry()->mutable_visual_element_metadata());
-  } else if (auto* element = dynamic_cast<orvanda::log::LOGVisualElementLiteProto*>(&message)) {
-    metadataWriterBlock_(*element->MutableExtension(KIZMusKelVisualElementMetadata::muskel_ve_metadata));
+  } else if (auto* extension = dynamic_cast<MusKelClientExtension*>(&message)) {
+    rewriteInCarrier(metadataWriterBlock_, extension->client_entry().visual_element_metadata(), *extension);
+  } else if (auto* element = dynamic_cast<logs::VisualElementLiteProto*>(&message)) {
+    rewriteInCarrier(metadataWriterBlock_, element->GetExtension(MusKelVisualElementMetadata::muskel_ve_metadata),
+                     *element);
   }
 }
 

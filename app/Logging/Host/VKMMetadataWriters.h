@@ -5,11 +5,11 @@
 
 #include "logging/HUVVisualElements.h"
 
-namespace orvanda::muskel {
-class KIZMusKelVisualElementMetadata;
+namespace muskel::logging {
+class MusKelVisualElementMetadata;
 }
 
-using VKMMetadataWriterBlock = std::function<void(orvanda::muskel::KIZMusKelVisualElementMetadata&)>;
+using VKMMetadataWriterBlock = std::function<void(muskel::logging::MusKelVisualElementMetadata&)>;
 
 // Writes interaction metadata into a request context through a callback.
 class VKMInteractionMetadata : public HUVInteractionMetadata {

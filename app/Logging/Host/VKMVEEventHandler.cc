@@ -3,7 +3,11 @@
 #include "app/Logging/Host/VKMVisualElements.h"
 #include "logging/YIQBramwispLoggerProvider.h"
 #include "orvandakit/TUOEventHandlerConfigurationService.h"
-#include "protos/client/muskel_metadata.pb.h"
+#include "protos/wire/muskel/logging/client_extension.pb.h"
+
+using muskel::logging::LibraryOrigin;
+
+static_assert(VKMVEEventHandler::kLibraryOriginType == LibraryOrigin::HUV_VE);
 
 VKMVEEventHandlerDependenciesImpl::VKMVEEventHandlerDependenciesImpl(
     EUKAccountIDRef accountID, BramwispLoggerProviderInjector bramwispLoggerProviderInjector,
@@ -70,9 +74,9 @@ std::shared_ptr<google::protobuf::Message> VKMVEEventHandler::logExtensionMessag
     const std::vector<std::shared_ptr<const HUVSideChannel>>&) {
   auto service = configurationService(deps_.get(), accountID_);
   if (!service) return nullptr;
-  std::shared_ptr<orvanda::muskel::KIZMusKelClientExtension> extension = service->muskelClientExtension();
+  std::shared_ptr<muskel::logging::MusKelClientExtension> extension = service->muskelClientExtension();
   if (!extension) return nullptr;
   extension->mutable_client_entry()->mutable_visual_element_metadata()->mutable_library_origin()->set_type(
-      kLibraryOriginType);
+      LibraryOrigin::HUV_VE);
   return extension;
 }

@@ -73,7 +73,8 @@ class VKMHUVTransport : public HUVTransport {
 
 class VKMVEEventHandler : public HUVTreeBasedEventHandler, public HUVLogExtensionProvider {
  public:
-  // The library origin type stamped on the client extension.
+  // The library origin type stamped on the client extension
+  // (LibraryOrigin::HUV_VE).
   static constexpr int32_t kLibraryOriginType = 3;
 
   VKMVEEventHandler(EUKAccountIDRef accountID, std::shared_ptr<VKMVEEventHandlerDependencies> deps);
