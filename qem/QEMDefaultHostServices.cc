@@ -12,38 +12,38 @@
 using platform::app::Application;
 using platform::app::Dictionary;
 
-bool QEMAppDelegateServiceImpl::willFinishLaunchingWithOptions(Application&, const Dictionary&) {
+bool QEMMinimalAppDelegateService::willFinishLaunchingWithOptions(Application&, const Dictionary&) {
   EUK_LOG_DEBUG("QEMAppDelegateService: will finish launching");
   return true;
 }
 
-bool QEMAppDelegateServiceImpl::didFinishLaunchingWithOptions(Application&, const Dictionary&) {
+bool QEMMinimalAppDelegateService::didFinishLaunchingWithOptions(Application&, const Dictionary&) {
   EUK_LOG_INFO("QEMAppDelegateService: did finish launching");
   return true;
 }
 
-void QEMAppDelegateServiceImpl::applicationDidBecomeActive(Application&) {
+void QEMMinimalAppDelegateService::applicationDidBecomeActive(Application&) {
   EUK_LOG_INFO("QEMAppDelegateService: did become active");
 }
 
-void QEMAppDelegateServiceImpl::applicationWillResignActive(Application&) {
+void QEMMinimalAppDelegateService::applicationWillResignActive(Application&) {
   EUK_LOG_DEBUG("QEMAppDelegateService: will resign active");
 }
 
-void QEMAppDelegateServiceImpl::applicationDidEnterBackground(Application&) {
+void QEMMinimalAppDelegateService::applicationDidEnterBackground(Application&) {
   EUK_LOG_DEBUG("QEMAppDelegateService: did enter background");
 }
 
-void QEMAppDelegateServiceImpl::applicationWillTerminate(Application&) {
+void QEMMinimalAppDelegateService::applicationWillTerminate(Application&) {
   EUK_LOG_INFO("QEMAppDelegateService: will terminate");
 }
 
-std::shared_ptr<platform::app::Window> QEMAppDelegateServiceImpl::window() const {
+std::shared_ptr<platform::app::Window> QEMMinimalAppDelegateService::window() const {
   std::lock_guard lock(mutex_);
   return window_;
 }
 
-void QEMAppDelegateServiceImpl::setWindow(std::shared_ptr<platform::app::Window> window) {
+void QEMMinimalAppDelegateService::setWindow(std::shared_ptr<platform::app::Window> window) {
   std::lock_guard lock(mutex_);
   window_ = std::move(window);
 }
@@ -79,9 +79,9 @@ void QEMDebugLoggingServiceImpl::removeLoggers() {
 }
 
 void QEMAddHostBindings(SRLBindingsModuleBuilder& builder) {
-  builder.bind<QEMAppDelegateService, QEMAppDelegateServiceImpl>();
-  builder.bind<QEMApplicationService, QEMApplicationServiceImpl>();
-  builder.bind<QEMAppRouterService, QEMAppRouterServiceImpl>();
+  builder.bind<QEMAppDelegateService, QEMMinimalAppDelegateService>();
+  builder.bind<QEMApplicationService, QEMMinimalApplicationService>();
+  builder.bind<QEMAppRouterService, QEMMinimalAppRouterService>();
   builder.bind<QEMVandleService, QEMVandleServiceImpl>();
   builder.bind<QEMDebugLoggingService, QEMDebugLoggingServiceImpl>();
   builder.declareUnbound<QEMCrossPlatformService>();

@@ -16,7 +16,7 @@ class SRLBindingsModuleBuilder;
 // rely on; the host framework grows them.
 
 // Receives the forwarded lifecycle calls and keeps the window.
-class QEMAppDelegateServiceImpl : public QEMAppDelegateService {
+class QEMMinimalAppDelegateService : public QEMAppDelegateService {
  public:
   bool willFinishLaunchingWithOptions(platform::app::Application&, const platform::app::Dictionary&) override;
   bool didFinishLaunchingWithOptions(platform::app::Application&, const platform::app::Dictionary&) override;
@@ -33,7 +33,7 @@ class QEMAppDelegateServiceImpl : public QEMAppDelegateService {
   std::shared_ptr<platform::app::Window> window_;
 };
 
-class QEMApplicationServiceImpl : public QEMApplicationService {
+class QEMMinimalApplicationService : public QEMApplicationService {
  public:
   std::shared_ptr<platform::app::Responder> nextResponder() const override { return nullptr; }
   void sendEvent(const platform::app::Event&) override {}
@@ -41,7 +41,7 @@ class QEMApplicationServiceImpl : public QEMApplicationService {
 };
 
 // Claims no URL until guests register their routes.
-class QEMAppRouterServiceImpl : public QEMAppRouterService {
+class QEMMinimalAppRouterService : public QEMAppRouterService {
  public:
   bool requestOpenURL(const platform::app::URL&, Completion) override { return false; }
 };
@@ -84,14 +84,14 @@ class QEMDebugLoggingServiceImpl : public QEMDebugLoggingService {
   std::vector<std::shared_ptr<EUKAsyncLogger>> asyncLoggers_;
 };
 
-SRL_IMPLEMENTATION(QEMAppDelegateServiceImpl, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMAppDelegateService) {
-  return std::make_shared<QEMAppDelegateServiceImpl>();
+SRL_IMPLEMENTATION(QEMMinimalAppDelegateService, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMAppDelegateService) {
+  return std::make_shared<QEMMinimalAppDelegateService>();
 }
-SRL_IMPLEMENTATION(QEMApplicationServiceImpl, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMApplicationService) {
-  return std::make_shared<QEMApplicationServiceImpl>();
+SRL_IMPLEMENTATION(QEMMinimalApplicationService, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMApplicationService) {
+  return std::make_shared<QEMMinimalApplicationService>();
 }
-SRL_IMPLEMENTATION(QEMAppRouterServiceImpl, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMAppRouterService) {
-  return std::make_shared<QEMAppRouterServiceImpl>();
+SRL_IMPLEMENTATION(QEMMinimalAppRouterService, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMAppRouterService) {
+  return std::make_shared<QEMMinimalAppRouterService>();
 }
 SRL_IMPLEMENTATION(QEMVandleServiceImpl, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMVandleService) {
   return std::make_shared<QEMVandleServiceImpl>();

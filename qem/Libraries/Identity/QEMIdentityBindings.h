@@ -1,0 +1,6 @@
+#pragma once
+
+class SRLBindingsModuleBuilder;
+
+// Binds the custom identity options service.
+void QEMAddIdentityBindings(SRLBindingsModuleBuilder& builder);

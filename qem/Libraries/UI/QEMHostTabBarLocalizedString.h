@@ -1,0 +1,23 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+// Keys of the tab bar's strings, in the string table
+// "QEMHostTabBarNavigationService".
+inline constexpr char kQEMHostTabBarStringTable[] = "QEMHostTabBarNavigationService";
+enum QEMHostTabBarStringIndex : int {
+  // An ICU plural message taking the unread count.
+  QEMHostTabBarStringUnreadItems = 0,
+  // A format taking one string, the capped count.
+  QEMHostTabBarStringCappedBadgeCount = 1,
+};
+
+// The localized string of |index|; the key itself when the table lacks it,
+// the empty string for an unknown index.
+std::string QEMHostTabBarLocalizedString(int index);
+
+// Replaces the table (key -> text) the lookup reads, for another language or
+// for tests. The built-in table holds the English texts.
+void QEMSetHostTabBarStringTable(std::map<std::string, std::string> table);
+void QEMResetHostTabBarStringTable();

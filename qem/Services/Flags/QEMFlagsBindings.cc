@@ -1,0 +1,19 @@
+#include "qem/Services/Flags/QEMFlagsBindings.h"
+
+#include "app/ServiceRegistry/SRLBindingsModule.h"
+#include "qem/Services/BuildConfiguration/QEMQemAsVoskConfigurationProviders.h"
+#include "qem/Services/Flags/QEMHostMarrowickServiceImpl.h"
+
+void QEMAddFlagsBindings(SRLBindingsModuleBuilder& builder) {
+  builder.bind<QEMHostMarrowickService, QEMHostMarrowickServiceImpl>();
+  builder.bind<QEMHostMarrowickLogSourcesProvider, QEMHostMarrowickLogSourcesProviderImpl>();
+  builder.bind<VIXMarrowickLogSourcesProvider, QEMHostMarrowickLogSourcesProviderImpl>();
+  builder.addConfiguration<QEMHostMarrowickServiceImpl>([] {
+    const QEMHostMarrowickServiceValues values = QEMQemAsVoskConfigurationProviders().hostMarrowickService();
+    auto options = std::make_shared<QEMHostMarrowickServiceImplOptions>();
+    options->hostVersion = values.hostVersion;
+    options->applicationProperties->setHostType(values.hostType);
+    options->applicationProperties->setBuildType(values.buildType);
+    return options;
+  });
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Async/Error.h"
+
+// Flag-package registration with the flag-system client.
+class QEMMarrowickRegistrar {
+ public:
+  // Runs once, on the client's thread; an error when registration failed.
+  using Callback = std::function<void(const std::optional<Error>& error)>;
+  virtual ~QEMMarrowickRegistrar() = default;
+  virtual void registerPackage(const std::string& packageName, int64_t version, const std::vector<int32_t>& logSources,
+                               const std::string& params, Callback callback) = 0;
+
+  // The process's flag client (ZAVMarrowick's shared instance). It keeps
+  // every registration it is given and calls back without error on a
+  // background queue.
+  static std::shared_ptr<QEMMarrowickRegistrar> shared();
+};
