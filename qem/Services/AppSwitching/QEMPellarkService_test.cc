@@ -47,12 +47,12 @@ SSOIdentityRef identity(const std::string& id) {
 
 class QEMPellarkServiceTest : public ::testing::Test {
  protected:
-  std::shared_ptr<QEMPellarkServiceImpl> service_ = std::make_shared<QEMPellarkServiceImpl>(
-      QEMPellarkServiceDependencies{[this] { return accounts_; }, [this] { return sso_; }, components_},
-      std::make_shared<QEMPellarkServiceOptions>("key-1"));
   std::shared_ptr<FakeAccounts> accounts_ = std::make_shared<FakeAccounts>();
   std::shared_ptr<FakeSSO> sso_ = std::make_shared<FakeSSO>();
   std::shared_ptr<CountingComponents> components_ = std::make_shared<CountingComponents>();
+  std::shared_ptr<QEMPellarkServiceImpl> service_ = std::make_shared<QEMPellarkServiceImpl>(
+      QEMPellarkServiceDependencies{[this] { return accounts_; }, [this] { return sso_; }, components_},
+      std::make_shared<QEMPellarkServiceOptions>("key-1"));
 };
 
 TEST_F(QEMPellarkServiceTest, SetUpOnceWithAppSwitchingAndTheApiKey) {

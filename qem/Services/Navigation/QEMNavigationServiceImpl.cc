@@ -3,6 +3,7 @@
 #include "app/Logging/EUKLog.h"
 #include "app/ServiceRegistry/SRLBindingsModule.h"
 #include "qem/QEMHostLogMetadata.h"
+#include "qem/Services/Navigation/QEMNavigationMetricsService.h"
 
 using platform::ui::NavigationController;
 using platform::ui::ViewController;
@@ -201,4 +202,5 @@ void QEMAddNavigationBindings(SRLBindingsModuleBuilder& builder) {
   builder.bind<QEMMultiStackNavigationSupport, QEMNavigationServiceImpl>();
   builder.bind<QEMRootViewControllerProvider, QEMNavigationServiceImpl>();
   builder.bind<QEMNavigationSubscriptionService, QEMNavigationServiceImpl>();
+  builder.bind<QEMNavigationMetricsService, QEMNavigationMetricsServiceImpl>();
 }

@@ -84,5 +84,6 @@ SRL_IMPLEMENTATION(QEMNavigationServiceImpl, SRLScopeTypeApplication, SRLLifetim
   return std::make_shared<QEMNavigationServiceImpl>();
 }
 
-// Binds the one navigation service instance to its five interfaces.
+// Binds the one navigation service instance to its five interfaces, and the
+// per-account navigation metrics service.
 void QEMAddNavigationBindings(SRLBindingsModuleBuilder& builder);
