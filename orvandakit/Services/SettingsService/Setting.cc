@@ -1,0 +1,44 @@
+#include "orvandakit/Services/SettingsService/Setting.h"
+
+#include <array>
+
+namespace {
+
+const std::array<std::string, 12>& rawValues() {
+  static const std::array<std::string, 12> values = {
+      "isLowLightModeEnabledSettingsKey",
+      "isCloudDenoiserModeEnabledSettingsKey",
+      "isCloudDenoiserModeSpecifiedSettingsKey",
+      "hasShownCompanionBadgeTooltipKey",
+      "hasShownGreenRoomPronounsTooltipOrSnackbarKey",
+      "hasShownMeetingCodeScreenForFirstTimeGuestUser",
+      "hasShownMultiPinningEducationTooltipKey",
+      "isMuteAllIncomingVideoSettingEnabledSettingsKey",
+      "hasShownPassiveViewerBadgeTooltipKey",
+      "hasShownPassiveViewerWelcomeDialogKey",
+      "questionsSettingsMovedTooltip",
+      "hasShownOnTheGoDisclaimerDialog",
+  };
+  return values;
+}
+
+}  // namespace
+
+const std::string& SettingRawValue(Setting setting) { return rawValues().at(static_cast<size_t>(setting)); }
+
+std::optional<Setting> SettingFromRawValue(std::string_view raw) {
+  const auto& values = rawValues();
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (values[i] == raw) return static_cast<Setting>(i);
+  }
+  return std::nullopt;
+}
+
+const std::vector<Setting>& SettingAllCases() {
+  static const std::vector<Setting> all = [] {
+    std::vector<Setting> cases;
+    for (size_t i = 0; i < rawValues().size(); ++i) cases.push_back(static_cast<Setting>(i));
+    return cases;
+  }();
+  return all;
+}
