@@ -6,15 +6,12 @@
 #include <string>
 #include <string_view>
 
-// The two continuous crash collectibles of the metrics library. Only their
-// names matter here: start-up keeps the one of the unused crash system out
-// of collection.
-struct VDLCrashContinuousCollectible {
-  static constexpr std::string_view className() { return "VDLCrashContinuousCollectible"; }
-};
-struct VDLCrashpadCrashContinuousCollectible {
-  static constexpr std::string_view className() { return "VDLCrashpadCrashContinuousCollectible"; }
-};
+// Class names of the two continuous crash collectibles of the metrics
+// library (their classes live with the crash services). Start-up keeps the
+// one of the unused crash system out of collection by name.
+inline constexpr std::string_view kVDLCrashContinuousCollectibleClassName = "VDLCrashContinuousCollectible";
+inline constexpr std::string_view kVDLCrashpadCrashContinuousCollectibleClassName =
+    "VDLCrashpadCrashContinuousCollectible";
 
 // The metrics core manager: owns the set of default collectibles.
 class VDLCoreManager {
@@ -23,10 +20,6 @@ class VDLCoreManager {
 
   // Keeps the collectible class |className| out of the default collectibles.
   void denylistDefaultCollectibleSetupwithClass(std::string_view className);
-  template <typename Collectible>
-  void denylistDefaultCollectibleSetupwithClass() {
-    denylistDefaultCollectibleSetupwithClass(Collectible::className());
-  }
   bool isDenylisted(std::string_view className) const;
   // For tests.
   void resetDenylist();

@@ -9,45 +9,6 @@
 #include "app/Logging/QEMGlobalLogFilter.h"
 #include "app/ServiceRegistry/SRLBindingsModule.h"
 
-using platform::app::Application;
-using platform::app::Dictionary;
-
-bool QEMMinimalAppDelegateService::willFinishLaunchingWithOptions(Application&, const Dictionary&) {
-  EUK_LOG_DEBUG("QEMAppDelegateService: will finish launching");
-  return true;
-}
-
-bool QEMMinimalAppDelegateService::didFinishLaunchingWithOptions(Application&, const Dictionary&) {
-  EUK_LOG_INFO("QEMAppDelegateService: did finish launching");
-  return true;
-}
-
-void QEMMinimalAppDelegateService::applicationDidBecomeActive(Application&) {
-  EUK_LOG_INFO("QEMAppDelegateService: did become active");
-}
-
-void QEMMinimalAppDelegateService::applicationWillResignActive(Application&) {
-  EUK_LOG_DEBUG("QEMAppDelegateService: will resign active");
-}
-
-void QEMMinimalAppDelegateService::applicationDidEnterBackground(Application&) {
-  EUK_LOG_DEBUG("QEMAppDelegateService: did enter background");
-}
-
-void QEMMinimalAppDelegateService::applicationWillTerminate(Application&) {
-  EUK_LOG_INFO("QEMAppDelegateService: will terminate");
-}
-
-std::shared_ptr<platform::app::Window> QEMMinimalAppDelegateService::window() const {
-  std::lock_guard lock(mutex_);
-  return window_;
-}
-
-void QEMMinimalAppDelegateService::setWindow(std::shared_ptr<platform::app::Window> window) {
-  std::lock_guard lock(mutex_);
-  window_ = std::move(window);
-}
-
 QEMDebugLoggingServiceImpl::QEMDebugLoggingServiceImpl(const QEMDebugLoggingOptions& options) {
   auto multiplexer = EUKLogMultiplexer::sharedInstance();
   EUKRerouteToolkitLogger();
@@ -79,9 +40,6 @@ void QEMDebugLoggingServiceImpl::removeLoggers() {
 }
 
 void QEMAddHostBindings(SRLBindingsModuleBuilder& builder) {
-  builder.bind<QEMAppDelegateService, QEMMinimalAppDelegateService>();
-  builder.bind<QEMApplicationService, QEMMinimalApplicationService>();
-  builder.bind<QEMAppRouterService, QEMMinimalAppRouterService>();
   builder.bind<QEMVandleService, QEMVandleServiceImpl>();
   builder.bind<QEMDebugLoggingService, QEMDebugLoggingServiceImpl>();
   builder.declareUnbound<QEMCrossPlatformService>();

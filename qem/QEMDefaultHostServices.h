@@ -12,39 +12,9 @@
 
 class SRLBindingsModuleBuilder;
 
-// The host services this build starts with. Each does the least its callers
-// rely on; the host framework grows them.
-
-// Receives the forwarded lifecycle calls and keeps the window.
-class QEMMinimalAppDelegateService : public QEMAppDelegateService {
- public:
-  bool willFinishLaunchingWithOptions(platform::app::Application&, const platform::app::Dictionary&) override;
-  bool didFinishLaunchingWithOptions(platform::app::Application&, const platform::app::Dictionary&) override;
-  void applicationDidBecomeActive(platform::app::Application&) override;
-  void applicationWillResignActive(platform::app::Application&) override;
-  void applicationDidEnterBackground(platform::app::Application&) override;
-  void applicationWillTerminate(platform::app::Application&) override;
-
-  std::shared_ptr<platform::app::Window> window() const override;
-  void setWindow(std::shared_ptr<platform::app::Window> window) override;
-
- private:
-  mutable std::mutex mutex_;
-  std::shared_ptr<platform::app::Window> window_;
-};
-
-class QEMMinimalApplicationService : public QEMApplicationService {
- public:
-  std::shared_ptr<platform::app::Responder> nextResponder() const override { return nullptr; }
-  void sendEvent(const platform::app::Event&) override {}
-  void motionEnded(int64_t, const platform::app::Event&) override {}
-};
-
-// Claims no URL until guests register their routes.
-class QEMMinimalAppRouterService : public QEMAppRouterService {
- public:
-  bool requestOpenURL(const platform::app::URL&, Completion) override { return false; }
-};
+// The host's own services that no other host service provides: the metrics
+// service and the debug logging. The app delegate, application and router
+// services are bound with the host spine and the routers.
 
 class QEMVandleServiceImpl : public QEMVandleService {
  public:
@@ -84,15 +54,6 @@ class QEMDebugLoggingServiceImpl : public QEMDebugLoggingService {
   std::vector<std::shared_ptr<EUKAsyncLogger>> asyncLoggers_;
 };
 
-SRL_IMPLEMENTATION(QEMMinimalAppDelegateService, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMAppDelegateService) {
-  return std::make_shared<QEMMinimalAppDelegateService>();
-}
-SRL_IMPLEMENTATION(QEMMinimalApplicationService, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMApplicationService) {
-  return std::make_shared<QEMMinimalApplicationService>();
-}
-SRL_IMPLEMENTATION(QEMMinimalAppRouterService, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMAppRouterService) {
-  return std::make_shared<QEMMinimalAppRouterService>();
-}
 SRL_IMPLEMENTATION(QEMVandleServiceImpl, SRLScopeTypeApplication, SRLLifetimeMemoized, QEMVandleService) {
   return std::make_shared<QEMVandleServiceImpl>();
 }

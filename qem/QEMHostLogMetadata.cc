@@ -5,7 +5,7 @@
 std::shared_ptr<EUKLogMetadata> QEMHostLogMetadata() {
   static const std::shared_ptr<EUKLogMetadata> metadata = EUKLogMetadata::withProperties({
       {EUKLogMetadataComponentKey, std::string("com.zintra.qem")},
-      {kQEMLogMetadataLogOriginKey, EUKNumber(kQEMLogOriginHost)},
+      {kQEMLogOriginKey, EUKNumber(kQEMLogOriginHost)},
   });
   return metadata;
 }

@@ -4,8 +4,11 @@
 
 class EUKLogMetadata;
 
-// Log-origin key and value of the host's own log lines.
-inline constexpr const char* kQEMLogMetadataLogOriginKey = "EUKLogMetadataLogOrigin";
+// Metadata key holding the log origin: the layer that wrote a line, as a bit
+// that log writers test against the origins they accept. The one key of the
+// host; qem/Libraries/Logging reads and writes the same.
+inline constexpr const char* kQEMLogOriginKey = "QEMLogOrigin";
+// The origin of the host's own lines.
 inline constexpr int kQEMLogOriginHost = 1;
 
 // The metadata passed with the host's log lines: component "com.zintra.qem",

@@ -20,26 +20,37 @@ inline constexpr bool kQEMStartTracePeriod = true;
 
 namespace {
 std::atomic<bool> gMainTracesStarted{false};
+// -1 unset, 0 helper, 1 start-up service.
+std::atomic<int> gCrashSetUpOverride{-1};
 }  // namespace
+
+void QEMSetCrashSetUpOverride(std::optional<bool> useCrashReportStartUpService) {
+  gCrashSetUpOverride.store(useCrashReportStartUpService ? (*useCrashReportStartUpService ? 1 : 0) : -1);
+}
 
 bool QEMMainTracesStarted() { return gMainTracesStarted.load(); }
 void QEMResetMainTracesStartedForTesting() { gMainTracesStarted.store(false); }
 
 void QEMSetUpCrashHandling() {
-  auto deviceStable = SRLService<QEMDeviceStable>();
-  const bool useCrashReportStartUpService = deviceStable && deviceStable->CrashpadMigrationFeature__enabled();
+  bool useCrashReportStartUpService = false;
+  if (const int forced = gCrashSetUpOverride.load(); forced >= 0) {
+    useCrashReportStartUpService = forced == 1;
+  } else {
+    auto deviceStable = SRLService<QEMDeviceStable>();
+    useCrashReportStartUpService = deviceStable && deviceStable->CrashpadMigrationFeature__enabled();
+  }
   auto& coreManager = VDLCoreManager::sharedInstance();
   // In both branches the continuous collectible of the crash system not in
   // use is left out, after handlers are installed and before reports move.
   if (useCrashReportStartUpService) {
     auto service = SRLOptionalService<QEMCrashReportStartUpService>();
     if (service) service->setUpCrashHandlers();
-    coreManager.denylistDefaultCollectibleSetupwithClass<VDLCrashContinuousCollectible>();
+    coreManager.denylistDefaultCollectibleSetupwithClass(kVDLCrashContinuousCollectibleClassName);
     if (service) service->startProcessingAndUploading();
   } else {
     auto& helper = QEMBreakpadHelper::sharedHelper();
     helper.registerCrashHandlers();
-    coreManager.denylistDefaultCollectibleSetupwithClass<VDLCrashpadCrashContinuousCollectible>();
+    coreManager.denylistDefaultCollectibleSetupwithClass(kVDLCrashpadCrashContinuousCollectibleClassName);
     helper.startUploading();
   }
 }

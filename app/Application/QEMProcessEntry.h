@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "platform/app/Application.h"
 
@@ -15,6 +16,11 @@ int QEMProcessEntry(int argc, char** argv);
 using QEMMainLoopRunner = std::function<int(int argc, char** argv, const platform::app::ApplicationFactory&,
                                             const platform::app::DelegateFactory&)>;
 int QEMProcessEntryWithMainLoop(int argc, char** argv, const QEMMainLoopRunner& runMainLoop);
+
+// Forces the crash set-up choice (true: the crash-report start-up service,
+// false: the older crash helper) over the device flag; nullopt lets the flag
+// decide. Call before the entry.
+void QEMSetCrashSetUpOverride(std::optional<bool> useCrashReportStartUpService);
 
 // Steps of the entry, exposed for tests.
 void QEMSetUpCrashHandling();

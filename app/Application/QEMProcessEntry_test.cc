@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
 #include "app/Application/QEMApplicationTestSupport.h"
 #include "metrics/VDLCoreManager.h"
 #include "metrics/VDLLaunchMarks.h"
@@ -9,12 +13,22 @@
 #include "qem/QEMBreakpadHelper.h"
 #include "qem/QEMMediaTime.h"
 #include "qem/QEMTracer.h"
+#include "qem/Services/CrashReport/ZintraBreakpadController.h"
 
 namespace {
 
 using qem_test::FakeFlags;
 using qem_test::FakeHostRegistry;
 using qem_test::journal;
+
+// The real crash helper hands its first upload pass to the crash
+// controller's serial queue; a test that ran it waits for that pass, so no
+// work thread still logs when the process ends.
+void WaitForCrashUploadPass() {
+  std::atomic<bool> done{false};
+  ZintraBreakpadController::sharedInstance()->uploadPendingReports([&] { done.store(true); });
+  ASSERT_TRUE(platform::dispatch::MainRunLoop::runUntil([&] { return done.load(); }));
+}
 
 class ProcessEntryTest : public ::testing::Test {
  protected:
@@ -24,8 +38,29 @@ class ProcessEntryTest : public ::testing::Test {
     QEMResetMainEntryTimeForTesting();
     QEMResetMainTracesStartedForTesting();
   }
-  void TearDown() override { FakeFlags::crashpadMigration = false; }
+  void TearDown() override {
+    FakeFlags::crashpadMigration = false;
+    QEMSetCrashSetUpOverride(std::nullopt);
+  }
 };
+
+// The command line's choice wins over the flag, both ways.
+TEST_F(ProcessEntryTest, CrashSetUpOverrideWinsOverTheFlag) {
+  FakeHostRegistry registry(/*withCrashService=*/true);
+  FakeFlags::crashpadMigration = false;
+  QEMSetCrashSetUpOverride(true);
+  QEMSetUpCrashHandling();
+  EXPECT_EQ(journal(), (std::vector<std::string>{"setUpCrashHandlers", "startProcessingAndUploading"}));
+
+  VDLCoreManager::sharedInstance().resetDenylist();
+  journal().clear();
+  FakeFlags::crashpadMigration = true;
+  QEMSetCrashSetUpOverride(false);
+  QEMSetUpCrashHandling();
+  EXPECT_TRUE(journal().empty());
+  WaitForCrashUploadPass();
+  EXPECT_TRUE(VDLCoreManager::sharedInstance().isDenylisted("VDLCrashpadCrashContinuousCollectible"));
+}
 
 TEST_F(ProcessEntryTest, StartupServiceBranchKeepsTheOtherCollectibleOutBetweenInstallAndUpload) {
   FakeHostRegistry registry(/*withCrashService=*/true);
@@ -47,10 +82,16 @@ TEST_F(ProcessEntryTest, StartupServiceBranchWithoutTheServiceStillDenylists) {
 TEST_F(ProcessEntryTest, HelperBranchRegistersHandlersAndUploads) {
   FakeHostRegistry registry(/*withCrashService=*/true);
   FakeFlags::crashpadMigration = false;
+  // The real helper runs here: its folder must be inside the test's home.
+  const char* home = std::getenv("ORVANDA_HOME");
+  ASSERT_NE(home, nullptr);
+  const std::string folder = QEMBreakpadHelper::Dependencies::defaults().breakpadFolder.string();
+  EXPECT_EQ(folder.rfind(home, 0), 0u) << folder;
   QEMSetUpCrashHandling();
   EXPECT_TRUE(journal().empty());
   EXPECT_TRUE(QEMBreakpadHelper::sharedHelper().handlersRegistered());
   EXPECT_TRUE(QEMBreakpadHelper::sharedHelper().uploading());
+  WaitForCrashUploadPass();
   EXPECT_TRUE(VDLCoreManager::sharedInstance().isDenylisted("VDLCrashpadCrashContinuousCollectible"));
   EXPECT_FALSE(VDLCoreManager::sharedInstance().isDenylisted("VDLCrashContinuousCollectible"));
 }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/app/ApplicationNotifications.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainRunLoop.h"
 
@@ -34,7 +35,8 @@ namespace {
 
 // Turns SIGINT and SIGTERM into a clean stop of the main run loop. The
 // handler only writes to a pipe (async-signal-safe); a watcher thread stops
-// the run loop, whichever thread the signal hit.
+// the run loop, whichever thread the signal hit. Installed once for the
+// process and kept: a stop asked for before the loop runs is kept by the loop.
 int gSignalPipe[2] = {-1, -1};
 
 void onTerminationSignal(int) {
@@ -42,62 +44,96 @@ void onTerminationSignal(int) {
   [[maybe_unused]] auto n = write(gSignalPipe[1], &byte, 1);
 }
 
-class TerminationSignals {
- public:
-  TerminationSignals() {
-    if (pipe2(gSignalPipe, O_CLOEXEC) != 0) return;
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousInt_);
-    sigaction(SIGTERM, &action, &previousTerm_);
-    thread_ = std::thread([] {
-      char byte;
-      if (read(gSignalPipe[0], &byte, 1) == 1 && byte == 1) terminate();
-    });
-  }
-  ~TerminationSignals() {
-    if (!thread_.joinable()) return;
-    sigaction(SIGINT, &previousInt_, nullptr);
-    sigaction(SIGTERM, &previousTerm_, nullptr);
-    char byte = 0;  // wakes the watcher when no signal came
-    [[maybe_unused]] auto n = write(gSignalPipe[1], &byte, 1);
-    thread_.join();
-    close(gSignalPipe[0]);
-    close(gSignalPipe[1]);
-  }
-
- private:
-  struct sigaction previousInt_ {};
-  struct sigaction previousTerm_ {};
-  std::thread thread_;
-};
+bool installTerminationSignalsOnce() {
+  if (pipe2(gSignalPipe, O_CLOEXEC) != 0) return false;
+  struct sigaction action {};
+  action.sa_handler = onTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::thread([] {
+    char byte;
+    while (read(gSignalPipe[0], &byte, 1) == 1) {
+      if (byte == 1) terminate();
+    }
+  }).detach();
+  return true;
+}
 
 }  // namespace
 
+void installTerminationSignalHandlers() {
+  static const bool installed = installTerminationSignalsOnce();
+  (void)installed;
+}
+
+
+namespace {
+
+// The running application's lifecycle; main thread only.
+struct Lifecycle {
+  std::shared_ptr<Application> application;
+  bool inBackground = false;
+};
+Lifecycle gLifecycle;
+
+void post(const char* name) {
+  storage::NotificationCenter::defaultCenter().post(name, gLifecycle.application);
+}
+
+void moveToBackground() {
+  auto application = gLifecycle.application;
+  if (!application || gLifecycle.inBackground) return;
+  gLifecycle.inBackground = true;
+  if (auto* delegate = application->delegate()) delegate->applicationWillResignActive(*application);
+  post(kApplicationWillResignActiveNotification);
+  if (auto* delegate = application->delegate()) delegate->applicationDidEnterBackground(*application);
+  post(kApplicationDidEnterBackgroundNotification);
+}
+
+void moveToForeground() {
+  auto application = gLifecycle.application;
+  if (!application || !gLifecycle.inBackground) return;
+  gLifecycle.inBackground = false;
+  if (auto* delegate = application->delegate()) delegate->applicationWillEnterForeground(*application);
+  post(kApplicationWillEnterForegroundNotification);
+  if (auto* delegate = application->delegate()) delegate->applicationDidBecomeActive(*application);
+  post(kApplicationDidBecomeActiveNotification);
+}
+
+}  // namespace
+
+void enterBackground() { dispatch::DispatchQueue::main()->async([] { moveToBackground(); }); }
+void enterForeground() { dispatch::DispatchQueue::main()->async([] { moveToForeground(); }); }
+
 int ApplicationMain(int argc, char** argv, const ApplicationFactory& makeApplication,
                     const DelegateFactory& makeDelegate) {
+  (void)argc;
+  (void)argv;
   dispatch::MainRunLoop::markMainThread();
-  TerminationSignals signals;
+  installTerminationSignalHandlers();
 
   auto application = makeApplication();
   gShared.store(application.get());
   application->setDelegate(makeDelegate());
-  auto* delegate = application->delegate();
+  gLifecycle = Lifecycle{application, false};
 
   Dictionary launchOptions;
-  if (delegate) {
+  if (auto* delegate = application->delegate()) {
     delegate->willFinishLaunchingWithOptions(*application, launchOptions);
     delegate->didFinishLaunchingWithOptions(*application, launchOptions);
-    delegate->applicationDidBecomeActive(*application);
   }
+  post(kApplicationDidFinishLaunchingNotification);
+  if (auto* delegate = application->delegate()) delegate->applicationDidBecomeActive(*application);
+  post(kApplicationDidBecomeActiveNotification);
+
   dispatch::MainRunLoop::run();
-  if (delegate) {
-    delegate->applicationWillResignActive(*application);
-    delegate->applicationDidEnterBackground(*application);
-    delegate->applicationWillTerminate(*application);
-  }
+
+  moveToBackground();
+  if (auto* delegate = application->delegate()) delegate->applicationWillTerminate(*application);
+  post(kApplicationWillTerminateNotification);
   dispatch::MainRunLoop::runUntilIdle();
+  gLifecycle = Lifecycle{};
   gShared.store(nullptr);
   return 0;
 }

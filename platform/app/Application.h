@@ -46,12 +46,26 @@ using DelegateFactory = std::function<std::shared_ptr<ApplicationDelegate>()>;
 
 // Runs the application: makes the application object and its delegate, sends
 // the launch calls, runs the main run loop until terminate() (or SIGINT or
-// SIGTERM), then sends the resign, background and terminate calls. Returns
-// the process exit code.
+// SIGTERM), then sends the resign, background and terminate calls. Each
+// lifecycle call is followed by its notification (ApplicationNotifications.h)
+// on the default centre. Returns the process exit code.
 int ApplicationMain(int argc, char** argv, const ApplicationFactory& makeApplication,
                     const DelegateFactory& makeDelegate);
 
 // Ends ApplicationMain's run loop from any thread.
 void terminate();
+
+// Makes SIGINT and SIGTERM end ApplicationMain's run loop (at once, or as
+// soon as it runs when the signal comes during start-up). ApplicationMain
+// installs them itself; a program calls this first thing to cover its own
+// start-up. Once per process; later calls do nothing.
+void installTerminationSignalHandlers();
+
+// Move the running application between foreground and background, as the
+// desktop session does when the window is minimised or restored; from any
+// thread, handled on the main queue. Asking for the state the application is
+// already in does nothing.
+void enterBackground();
+void enterForeground();
 
 }  // namespace platform::app

@@ -44,7 +44,15 @@ struct Event {
 
 enum class BackgroundFetchResult { NewData = 0, NoData = 1, Failed = 2 };
 
-class Window;
 class Responder;
 
+}  // namespace platform::app
+
+namespace platform::ui {
+class Window;
+}  // namespace platform::ui
+
+namespace platform::app {
+// The application's windows are the view layer's windows.
+using Window = ::platform::ui::Window;
 }  // namespace platform::app

@@ -7,6 +7,7 @@
 
 #include "app/Application/QEMProcessEntry.h"
 #include "app/Application/QEMStartupBindings.h"
+#include "platform/app/Application.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ constexpr const char* kUsage =
     "  --log-level=LEVEL      lowest level written to the console: debug, info, error or fault\n"
     "                         (default: info)\n"
     "  --quiet                write no log lines to the console\n"
-    "  --crash-reporter=KIND  crash set-up to use: 'startup-service' or 'helper' (default: helper)\n"
+    "  --crash-reporter=KIND  crash set-up to use: 'startup-service' or 'helper'\n"
+    "                         (default: as the device flags say; helper when they say nothing)\n"
     "\n"
     "Environment:\n"
     "  ORVANDA_HOME           data directory (default: $XDG_DATA_HOME/orvanda)\n";
@@ -37,6 +39,8 @@ bool parseLevel(const std::string& text, uint64_t& level) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A stop asked for while starting up ends the run as soon as it begins.
+  platform::app::installTerminationSignalHandlers();
   QEMStartupOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -51,14 +55,15 @@ int main(int argc, char** argv) {
     } else if (arg == "--quiet") {
       options.debugLogging.consoleLoggingEnabled = false;
     } else if (arg == "--crash-reporter=startup-service") {
-      options.crashpadMigrationFeatureEnabled = true;
+      options.crashReportStartUpService = true;
     } else if (arg == "--crash-reporter=helper") {
-      options.crashpadMigrationFeatureEnabled = false;
+      options.crashReportStartUpService = false;
     } else {
       std::fprintf(stderr, "orvanda: unknown option '%s'\n\n%s", arg.c_str(), kUsage);
       return 2;
     }
   }
   QEMInstallStartupBindings(options);
+  QEMInstallStartupHooks();
   return QEMProcessEntry(argc, argv);
 }

@@ -2,8 +2,12 @@
 
 #include <cstring>
 
-CLICelIosRegistrationServiceImpl::CLICelIosRegistrationServiceImpl(std::shared_ptr<ZAVMarrowick> marrowick,
-                                                                   ZAVMarrowickConfiguration configuration)
+#include "flags/Marrowick/FlatFile/ZAVMarrowick.h"
+#include "flags/Marrowick/Internal/ZAVMarrowickUtil.h"
+#include "flags/Marrowick/TokenCache/ZAVTokenCacheServiceImpl.h"
+
+CLICelIosRegistrationServiceImpl::CLICelIosRegistrationServiceImpl(
+    std::shared_ptr<ZAVMarrowick> marrowick, app_logging_host_deps::ZAVExperimentStateConfiguration configuration)
     : packageName_(ZAVMarrowickUtil::bundleNamespacedPackage(kPackageName, /*multiCommitMode=*/false)) {
   if (configuration.doNotRegister || !marrowick) return;
   marrowick->registerPackage(packageName_, ZAVMarrowickUtil::appVersionAsIntegerWithStandardWidth(), {kLogSource},

@@ -6,11 +6,21 @@
 #include <memory>
 #include <string>
 
-#include "app/Logging/Host/ZAVMarrowick.h"
+#include "flags/Marrowick/ExperimentState/ZAVExperimentStateBaseImpl.h"
 
 namespace orvanda::client {
 class CLIClientLogEvent;
 }
+class ZAVDeviceTokenCacheService;
+class ZAVMarrowick;
+
+namespace app_logging_host_deps {
+// The flag system's experiment-state configuration: with |doNotRegister|
+// packages are not registered.
+struct ZAVExperimentStateConfiguration {
+  bool doNotRegister = false;
+};
+}  // namespace app_logging_host_deps
 
 // Registers the flag package of client error logging (application scope).
 class CLICelIosRegistrationService {
@@ -27,7 +37,8 @@ class CLICelIosRegistrationServiceImpl : public CLICelIosRegistrationService {
 
   // Registers the package with |marrowick| unless the configuration says
   // not to.
-  CLICelIosRegistrationServiceImpl(std::shared_ptr<ZAVMarrowick> marrowick, ZAVMarrowickConfiguration configuration);
+  CLICelIosRegistrationServiceImpl(std::shared_ptr<ZAVMarrowick> marrowick,
+                                   app_logging_host_deps::ZAVExperimentStateConfiguration configuration);
 
   const std::string& packageName() const override { return packageName_; }
   // The serialized sync information: field 1 the unqualified package name,

@@ -11,6 +11,7 @@
 #include "app/Logging/Host/VKMVisualElements.h"
 #include "app/Logging/Host/YIQBramwispVEDOdovorizer.h"
 #include "app/Util/EUKAccountID.h"
+#include "flags/Marrowick/FlatFile/ZAVFlagTestSupport.h"
 #include "logging/YIQBramwispLoggerProvider.h"
 #include "orvandakit/TUOEventHandlerConfigurationService.h"
 #include "protos/client/client_request_context.pb.h"
@@ -36,38 +37,74 @@ TEST(YIQBramwispVEDOdovorizerTest, PrefersTheGivenServiceOverTheContainers) {
   EXPECT_FALSE(YIQBramwispVEDOdovorizer(nullptr, nullptr).ssoService());
 }
 
-TEST(LUQMarrowickConfigurationServiceTest, PackageRegisteredOnceForSource604) {
+// One flag store for the suite: the metrics package registers with the
+// shared client once per process, whichever of these tests comes first.
+class LUQMarrowickConfigurationServiceTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { store_ = new zav_client_test::FlagStoreFixture; }
+  static void TearDownTestSuite() {
+    delete store_;
+    store_ = nullptr;
+  }
+  static zav_client_test::FlagStoreFixture* store_;
+};
+zav_client_test::FlagStoreFixture* LUQMarrowickConfigurationServiceTest::store_ = nullptr;
+
+TEST_F(LUQMarrowickConfigurationServiceTest, PackageRegisteredWithTheSharedClientForSource604) {
   const std::string package = LUQMarrowickConfigurationService::marrowickPackageName();
   EXPECT_EQ(package, "com.zintra.ios.quillop#" + OIVMainBundle::current().bundleIdentifier);
   LUQMarrowickConfigurationService first;
   LUQMarrowickConfigurationService second;
-  EXPECT_EQ(ZAVMarrowick::sharedInstance()->registrationCount(package), 1u);
-  for (const auto& r : ZAVMarrowick::sharedInstance()->registrations()) {
-    if (r.packageName != package) continue;
-    EXPECT_EQ(r.version, 1);
-    EXPECT_EQ(r.logSources, std::vector<int32_t>{604});
-    EXPECT_FALSE(r.prandiloomInfo);
-  }
   EXPECT_EQ(first.flags()->packageName(), package);
+  // The client's work queue is serial: once this answer arrives, the
+  // service's registration is stored.
+  ASSERT_FALSE(zav_client_test::registerAndWait(*ZAVMarrowick::sharedInstance(), "com.zintra.test.flush"));
+
+  auto stored = zav_client_test::readFile(store_->shared("registration/" + package + ".pb"));
+  ASSERT_TRUE(stored);
+  experiments::marrowick::ios::RegistrationData registration;
+  ASSERT_TRUE(registration.ParseFromString(*stored));
+  EXPECT_EQ(registration.version_code(), 1);
+  EXPECT_FALSE(registration.has_prandiloom_info());
+  auto mapping = zav_client_test::readFile(store_->local("log_sources/all.pb"));
+  ASSERT_TRUE(mapping);
+  experiments::marrowick::ios::LogSourceMapping sources;
+  ASSERT_TRUE(sources.ParseFromString(*mapping));
+  ASSERT_EQ(sources.entry().count(604), 1u);
+  EXPECT_EQ(std::vector<std::string>(sources.entry().at(604).config_package().begin(),
+                                     sources.entry().at(604).config_package().end()),
+            std::vector<std::string>{package});
 }
 
-TEST(LUQMarrowickConfigurationServiceTest, OneFlagPerExactNameNamedInLowerCase) {
-  auto marrowick = std::make_shared<ZAVMarrowick>();
-  auto flags = std::make_shared<ZAVMarrowickFlags>("pkg", marrowick);
+TEST_F(LUQMarrowickConfigurationServiceTest, OneFlagPerExactNameNamedInLowerCase) {
+  const std::string package = "com.zintra.test.quillop";
+  auto client = store_->makeClient();
+  ASSERT_FALSE(zav_client_test::registerAndWait(*client, package));
+  const std::string configuration("\x08\x01", 2);
+  zav_client_test::writeUncommitted(
+      *store_, package, "",
+      zav_client_test::makeSnapshot(
+          "", {zav_client_test::bytesParam("ClientConfiguration__configuration_for_startup", configuration),
+               zav_client_test::bytesParam("ClientConfiguration__configuration_for_broken", "\xff\xff")}));
+  auto flags = ZAVMarrowickFlags::create(package, "", client, /*autoUpdate=*/false);
+  flags->update();
   LUQMarrowickConfigurationService service(flags);
-  EXPECT_FALSE(service.configurationForSpecList("Startup"));
-  service.configurationForSpecList("Startup");
-  service.configurationForSpecList("STARTUP");
+
+  auto startup = service.configurationForSpecList("Startup");
+  ASSERT_TRUE(startup);
+  EXPECT_EQ(startup->SerializeAsString(), configuration);
+  EXPECT_TRUE(service.configurationForSpecList("STARTUP"));
+  // Unparsable bytes and a missing flag give the default: none.
+  EXPECT_FALSE(service.configurationForSpecList("Broken"));
+  EXPECT_FALSE(service.configurationForSpecList("Missing"));
+
   auto dict = service.specListNamesToConfigurationsDict();
-  ASSERT_EQ(dict.size(), 2u);
+  ASSERT_EQ(dict.size(), 4u);
   EXPECT_EQ(dict.at("Startup")->name(), "ClientConfiguration__configuration_for_startup");
   EXPECT_EQ(dict.at("STARTUP")->name(), "ClientConfiguration__configuration_for_startup");
   EXPECT_NE(dict.at("Startup"), dict.at("STARTUP"));
-
-  marrowick->setFlagValue("pkg", "ClientConfiguration__configuration_for_startup", std::string());
-  EXPECT_TRUE(service.configurationForSpecList("Startup"));
-  marrowick->setFlagValue("pkg", "ClientConfiguration__configuration_for_startup", std::string("\xff\xff", 2));
-  EXPECT_FALSE(service.configurationForSpecList("Startup"));
+  service.configurationForSpecList("Startup");
+  EXPECT_EQ(service.specListNamesToConfigurationsDict().at("Startup"), dict.at("Startup"));
 }
 
 class FakeEventHandlerConfiguration : public TUOEventHandlerConfigurationService {

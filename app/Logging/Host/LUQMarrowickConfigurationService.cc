@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/Logging/Host/OIVMainBundle.h"
+#include "flags/Marrowick/FlatFile/ZAVMarrowick.h"
 
 const std::string& LUQMarrowickConfigurationService::marrowickPackageName() {
   static const auto* name = new std::string(std::string("com.zintra.ios.quillop") + "#" +
@@ -12,7 +13,7 @@ const std::string& LUQMarrowickConfigurationService::marrowickPackageName() {
 }
 
 LUQMarrowickConfigurationService::LUQMarrowickConfigurationService()
-    : LUQMarrowickConfigurationService(std::make_shared<ZAVMarrowickFlags>(marrowickPackageName())) {}
+    : LUQMarrowickConfigurationService(ZAVMarrowickFlags::create(marrowickPackageName())) {}
 
 LUQMarrowickConfigurationService::LUQMarrowickConfigurationService(std::shared_ptr<ZAVMarrowickFlags> flags)
     : flags_(std::move(flags)) {
@@ -33,11 +34,15 @@ LUQMarrowickConfigurationService::configurationForSpecList(const std::string& sp
       std::string lower = specListName;
       std::transform(lower.begin(), lower.end(), lower.begin(),
                      [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-      entry = std::make_shared<ConfigurationFlag>("ClientConfiguration__configuration_for_" + lower, nullptr, flags_);
+      static const auto* prototype = new std::shared_ptr<const orvanda::quillop::FCLUClientQuillopConfiguration>(
+          std::make_shared<orvanda::quillop::FCLUClientQuillopConfiguration>());
+      entry = std::make_shared<ConfigurationFlag>("ClientConfiguration__configuration_for_" + lower, nullptr,
+                                                  *prototype, flags_);
     }
     flag = entry;
   }
-  return flag->message();
+  // Parsed from the prototype, so the message is of the configuration type.
+  return flag->messageAs<orvanda::quillop::FCLUClientQuillopConfiguration>();
 }
 
 std::map<std::string, std::shared_ptr<LUQMarrowickConfigurationService::ConfigurationFlag>>

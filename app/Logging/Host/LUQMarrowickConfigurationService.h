@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/Logging/Host/ZAVMarrowick.h"
+#include "flags/Marrowick/FlatFile/ZAVMarrowickFlags.h"
 #include "logging/LUQQuillop.h"
 #include "protos/client/quillop_configuration.pb.h"
 
@@ -13,7 +13,7 @@
 // the metrics package.
 class LUQMarrowickConfigurationService : public LUQQuillopConfigurationService {
  public:
-  using ConfigurationFlag = ZAVMarrowickMessageFlag<orvanda::quillop::FCLUClientQuillopConfiguration>;
+  using ConfigurationFlag = ZAVMarrowickMessageFlag;
 
   static constexpr int64_t kPackageVersion = 1;
   static constexpr int32_t kLogSource = 604;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Logging/Host/JEXLazy.h"
+#include "flags/Marrowick/FlatFile/ZAVMarrowickFlags.h"
 #include "app/Util/EUKAccountID.h"
 #include "logging/HUVVisualElements.h"
 

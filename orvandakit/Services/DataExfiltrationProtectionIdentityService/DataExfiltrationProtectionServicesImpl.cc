@@ -100,7 +100,7 @@ void DataExfiltrationProtectionIdentityServiceImpl::updatePrimaryIdentity(const 
   if (!dxpService) return;
   if (account && account->accountId()) {
     if (auto sso = deps_->ssoService()) {
-      auto identities = sso->identitiesWithError().identities;
+      auto identities = sso->identities();
       auto found = identities.find(account->accountId()->identifier());
       if (found != identities.end() && found->second) {
         dxpService->setPrimaryIdentity(found->second);

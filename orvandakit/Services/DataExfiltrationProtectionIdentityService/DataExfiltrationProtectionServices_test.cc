@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/core/SSO/OIVFakeIdentityProvider.h"
 #include "orvandakit/Services/DataExfiltrationProtectionIdentityService/DataExfiltrationProtectionServicesImpl.h"
 #include "platform/dispatch/MainRunLoop.h"
 
@@ -37,11 +38,7 @@ class FakeAccounts : public OIVAccountsService {
   std::vector<std::weak_ptr<PHSChannel>> channels;
 };
 
-class FakeSSO : public SSOService {
- public:
-  IdentitiesResult identitiesWithError() override { return {identities, std::nullopt}; }
-  Identities identities;
-};
+using FakeSSO = accounts_core_sso_testing::FakeSSOService;
 
 class FakeDXP : public dxp_deps::QEMDataExfiltrationProtectionPrimaryIdentity {
  public:
@@ -71,7 +68,7 @@ OIVAccountRef account(const std::string& id) {
 }
 
 SSOIdentityRef identity(const std::string& id) {
-  return std::make_shared<SSOIdentity>(SSOIdentity{"hash-" + id, EUKTumoAccountID::accountIDWithTumoID(id), id});
+  return FakeSSO::makeIdentity(id, id);
 }
 
 TEST(DataExfiltrationProtectionEnablementTest, EnabledOnlyForAppVariantsZeroTwoAndFive) {
@@ -86,7 +83,7 @@ TEST(DataExfiltrationProtectionEnablementTest, EnabledOnlyForAppVariantsZeroTwoA
 TEST(DataExfiltrationProtectionIdentityTest, FollowsTheFirstForegroundAccount) {
   auto deps = std::make_shared<FakeDeps>();
   auto a = identity("a"), b = identity("b");
-  deps->sso->identities = {{"a", a}, {"b", b}};
+  deps->sso->identityMap = {{"a", a}, {"b", b}};
   deps->accounts->foreground = {account("a"), account("b")};
   auto service = DataExfiltrationProtectionIdentityServiceImpl::create(deps);
   ASSERT_EQ(deps->dxp->calls, std::vector<SSOIdentityRef>{a});
@@ -117,7 +114,7 @@ TEST(DataExfiltrationProtectionIdentityTest, NoForegroundAccountClearsOnceAndOth
 
   auto other = std::make_shared<FakeDeps>();
   other->appIdentifier = 3;
-  other->sso->identities = {{"a", identity("a")}};
+  other->sso->identityMap = {{"a", identity("a")}};
   other->accounts->foreground = {account("a")};
   auto quiet = DataExfiltrationProtectionIdentityServiceImpl::create(other);
   other->accounts->post(OIVAccountListUpdateTypeForegroundAccountsChanged, {});

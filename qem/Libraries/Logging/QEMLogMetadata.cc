@@ -32,7 +32,4 @@ std::optional<uint64_t> qem_logOrigin(const EUKLogMetadata& metadata) {
   return number->uint64Value();
 }
 
-std::shared_ptr<EUKLogMetadata> QEMLogMetadata() {
-  static const std::shared_ptr<EUKLogMetadata> metadata = qem_metadataWithOrigin(QEMLogOriginHost);
-  return metadata;
-}
+std::shared_ptr<EUKLogMetadata> QEMLogMetadata() { return QEMHostLogMetadata(); }

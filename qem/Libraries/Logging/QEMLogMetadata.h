@@ -4,11 +4,9 @@
 #include <memory>
 #include <optional>
 
-class EUKLogMetadata;
+#include "qem/QEMHostLogMetadata.h"
 
-// Metadata key holding the log origin: the layer that wrote a line, as a bit
-// that log writers test against the origins they accept.
-inline constexpr const char* kQEMLogOriginKey = "QEMLogOrigin";
+class EUKLogMetadata;
 
 enum QEMLogOrigin : uint64_t {
   QEMLogOriginHost = 1,
@@ -26,5 +24,5 @@ std::shared_ptr<EUKLogMetadata> qem_metadataWithOrigin(uint64_t origin);
 std::optional<uint64_t> qem_logOrigin(const EUKLogMetadata& metadata);
 
 // The host's metadata for lines written through the logging macros: origin 1,
-// made once for the process. The same content as qem::Log's.
+// made once for the process: the same object as QEMHostLogMetadata().
 std::shared_ptr<EUKLogMetadata> QEMLogMetadata();

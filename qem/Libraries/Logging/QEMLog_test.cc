@@ -111,4 +111,13 @@ TEST(QEMLogMetadataTest, ConcurrentFirstUseSharesOneObject) {
   EXPECT_TRUE(a->isEqual(QEMLogMetadata().get()));
 }
 
+// The host's lines and the logging library must agree on the origin key, or
+// writers filtering by origin drop the host's lines.
+TEST(QEMLogMetadataTest, HostMetadataCarriesTheOriginUnderTheSharedKey) {
+  auto host = QEMHostLogMetadata();
+  EXPECT_EQ(host, QEMLogMetadata());
+  EXPECT_EQ(qem_logOrigin(*host), std::optional<uint64_t>(QEMLogOriginHost));
+  EXPECT_EQ(host->component(), std::optional<std::string>("com.zintra.qem"));
+}
+
 }  // namespace

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "platform/storage/ScopedTemporaryHome.h"
-#include "qem/Services/AccountsMigration/DMMDataMigrationServiceImpl.h"
+#include "accounts/core/SSO/OIVFakeIdentityProvider.h"
 #include "qem/Services/AccountsMigration/QEMQAVAccountsDataMigrator.h"
-#include "qem/Services/HostDependencies/QEMHostTestSupport.h"
 
 namespace {
 
@@ -15,36 +14,42 @@ using platform::storage::UserDefaults;
 
 EUKAccountIDRef account(const std::string& id) { return EUKTumoAccountID::accountIDWithTumoID(id); }
 
-class FakeSSO : public SSOService {
+class FakeSSO : public accounts_core_sso_testing::FakeSSOService {
  public:
-  IdentitiesResult identitiesWithError() override {
-    ++calls;
-    return {identities, error};
-  }
   void add(const std::string& userID, const std::string& accountID, std::optional<std::string> name) {
-    identities[userID] = std::make_shared<SSOIdentity>(SSOIdentity{"hash-" + userID, account(accountID), name});
+    identityMap[userID] = std::make_shared<SSOIdentity>(SSOIdentity{userID, EUKTumoAccountID::accountIDWithTumoID(accountID), name, std::nullopt});
   }
-  Identities identities;
-  std::optional<Error> error;
-  int calls = 0;
 };
 
 class FakeStore : public OIVAccountsStorageService {
  public:
-  void loadSync() override { ++loads; }
-  std::optional<Error> saveAccounts(const OIVAccountsByID& accounts, const std::vector<EUKAccountIDRef>& active,
-                                    const std::vector<EUKAccountIDRef>& foreground) override {
+  std::optional<Error> loadSync() override {
+    ++loads;
+    return loadError;
+  }
+  OIVAccountsDictionary accountsDict() override { return saved; }
+  OIVAccountIDOrderedSet activeAccountIds() override { return savedActive; }
+  OIVAccountIDOrderedSet foregroundAccountIds() override { return savedForeground; }
+  YOXPromisePtr saveAccounts(const OIVAccountsDictionary& accounts, const OIVAccountIDOrderedSet& active,
+                             const OIVAccountIDOrderedSet& foreground) override {
     ++saves;
     saved = accounts;
     savedActive = active;
     savedForeground = foreground;
-    return saveError;
+    if (saveError) return YOXPromise::failedPromiseWithError(saveError);
+    return YOXPromise::completedPromiseWithResult(true);
+  }
+  // The saved account of |accountID|'s identifier.
+  OIVAccountRef savedAccount(const std::string& accountID) const {
+    auto it = saved.find(account(accountID));
+    return it == saved.end() ? nullptr : it->second;
   }
   int loads = 0;
   int saves = 0;
-  OIVAccountsByID saved;
-  std::vector<EUKAccountIDRef> savedActive;
-  std::vector<EUKAccountIDRef> savedForeground;
+  OIVAccountsDictionary saved;
+  OIVAccountIDOrderedSet savedActive;
+  OIVAccountIDOrderedSet savedForeground;
+  std::optional<Error> loadError;
   std::optional<Error> saveError;
 };
 
@@ -87,7 +92,7 @@ TEST_F(AccountsMigrationTest, WithoutLegacyRecordsTheMigrationIsMarkedDone) {
   EXPECT_FALSE(run());
   EXPECT_TRUE(marked());
   EXPECT_FALSE(migrator_.shouldPerformMigration());
-  EXPECT_EQ(sso_->calls, 0);
+  EXPECT_EQ(sso_->identityReads, 0);
   EXPECT_EQ(store_->loads + store_->saves, 0);
   EXPECT_EQ(migrator_.description(), "Migrate Vosk standalone accounts to OIVAccountsService for QAV");
 }
@@ -99,8 +104,8 @@ TEST_F(AccountsMigrationTest, UsersWithIdentitiesAreSavedWithTheForegroundUser) 
   EXPECT_FALSE(run());
   EXPECT_EQ(store_->loads, 1);
   ASSERT_EQ(store_->saved.size(), 2u);
-  EXPECT_EQ(store_->saved[0].second->displayName(), "Ada");
-  EXPECT_EQ(store_->saved[1].second->displayName(), "");
+  EXPECT_EQ(store_->savedAccount("100")->displayName(), "Ada");
+  EXPECT_EQ(store_->savedAccount("300")->displayName(), "");
   EXPECT_EQ(ids(store_->savedActive), (std::vector<std::string>{"100", "300"}));
   EXPECT_EQ(ids(store_->savedForeground), (std::vector<std::string>{"300"}));
   EXPECT_TRUE(marked());
@@ -123,23 +128,24 @@ TEST_F(AccountsMigrationTest, DuplicateAccountsKeepTheirPlaceAndTheLaterRecord) 
   sso_->add("u1b", "100", "New");
   EXPECT_FALSE(run());
   ASSERT_EQ(store_->saved.size(), 2u);
-  EXPECT_EQ(store_->saved[0].second->displayName(), "New");
+  EXPECT_EQ(store_->savedAccount("100")->displayName(), "New");
+  EXPECT_EQ(ids(store_->savedActive), (std::vector<std::string>{"100", "200"}));
   EXPECT_EQ(ids(store_->savedForeground), (std::vector<std::string>{"200"}));
 }
 
 TEST_F(AccountsMigrationTest, ErrorsLeaveTheMigrationPending) {
   legacy({"u1"}, "u1");
   sso_->add("u1", "100", "Ada");
-  sso_->error = Error("sso", 5);
+  store_->loadError = Error("store", 5);
   auto error = run();
   ASSERT_TRUE(error);
-  EXPECT_TRUE(error->is("sso", 5));
+  EXPECT_TRUE(error->is("store", 5));
   EXPECT_FALSE(marked());
   EXPECT_TRUE(migrator_.shouldPerformMigration());
   EXPECT_EQ(store_->saves, 0);
 
   // A failed save is no success either.
-  sso_->error.reset();
+  store_->loadError.reset();
   store_->saveError = Error("store", 2);
   error = run();
   ASSERT_TRUE(error);
@@ -156,61 +162,6 @@ TEST_F(AccountsMigrationTest, NoUserWithAnIdentityMarksDoneWithoutTouchingTheSto
   EXPECT_FALSE(run());
   EXPECT_TRUE(marked());
   EXPECT_EQ(store_->loads + store_->saves, 0);
-}
-
-class CountingMigrator : public DMMAppDataMigrator {
- public:
-  CountingMigrator(bool should, std::optional<Error> error) : should_(should), error_(std::move(error)) {}
-  std::string description() const override { return "counting"; }
-  bool shouldPerformMigration() override { return should_; }
-  void performMigrationWithCompletionBlock(Completion completion) override {
-    ++runs;
-    completion(*this, error_);
-    completion(*this, error_);  // a second call is ignored
-  }
-  std::atomic<int> runs{0};
-
- private:
-  bool should_;
-  std::optional<Error> error_;
-};
-
-TEST(DataMigrationServiceTest, RunsOncePerProcessAndPerBundleVersion) {
-  platform::storage::ScopedTemporaryHome home;
-  qem_host_test::LogCapture logs;
-  auto defaults = UserDefaults::standard();
-  auto runs = std::make_shared<CountingMigrator>(true, std::nullopt);
-  auto skipped = std::make_shared<CountingMigrator>(false, std::nullopt);
-  QEMMultiBoundInjector<DMMAppDataMigrator> migrators = [&] {
-    return std::vector<std::shared_ptr<DMMAppDataMigrator>>{runs, skipped};
-  };
-
-  DMMDataMigrationServiceImpl first(migrators, defaults, "5.0.1");
-  first.performMigrationsSyncWithAccountIDs({});
-  EXPECT_EQ(runs->runs, 1);
-  EXPECT_EQ(skipped->runs, 0);
-  EXPECT_EQ(defaults->stringForKey(kDMMLastMigratedBundleVersionKey), "5.0.1");
-  first.performMigrationsSyncWithAccountIDs({});
-  EXPECT_EQ(runs->runs, 1);
-  EXPECT_EQ(logs.count(4, "performMigrations...: should only be called once"), 1u);
-
-  // A later launch of the same version runs nothing.
-  DMMDataMigrationServiceImpl sameVersion(migrators, defaults, "5.0.1");
-  sameVersion.performMigrationsSyncWithAccountIDs({});
-  EXPECT_EQ(runs->runs, 1);
-}
-
-TEST(DataMigrationServiceTest, AFailedMigratorRunsAgainAtTheNextLaunch) {
-  platform::storage::ScopedTemporaryHome home;
-  auto defaults = UserDefaults::standard();
-  auto failing = std::make_shared<CountingMigrator>(true, Error("migration", 1));
-  QEMMultiBoundInjector<DMMAppDataMigrator> migrators = [&] {
-    return std::vector<std::shared_ptr<DMMAppDataMigrator>>{failing};
-  };
-  DMMDataMigrationServiceImpl(migrators, defaults, "6").performMigrationsSyncWithAccountIDs({});
-  EXPECT_FALSE(defaults->stringForKey(kDMMLastMigratedBundleVersionKey));
-  DMMDataMigrationServiceImpl(migrators, defaults, "6").performMigrationsSyncWithAccountIDs({});
-  EXPECT_EQ(failing->runs, 2);
 }
 
 }  // namespace

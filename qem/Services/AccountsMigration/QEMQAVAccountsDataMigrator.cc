@@ -44,18 +44,16 @@ void QEMQAVAccountsDataMigrator::performMigrationWithCompletionBlock(Completion 
                                {{kErrorLocalizedDescriptionKey, std::string("No single-sign-on service.")}}));
     return;
   }
-  auto result = sso->identitiesWithError();
-  if (result.error) {
-    complete(completion, result.error);
-    return;
-  }
+  const SSOService::Identities identities = sso->identities();
 
-  OIVAccountsByID accounts;
+  // Account id -> account, in the legacy order.
+  std::vector<std::pair<EUKAccountIDRef, OIVAccountRef>> accounts;
   for (const auto& userID : *userIDs) {
-    auto identity = result.identities.find(userID);
-    if (identity == result.identities.end() || !identity->second || !identity->second->accountID) continue;
-    const auto& accountID = identity->second->accountID;
-    auto account = std::make_shared<const OIVAccount>(accountID, identity->second->userFullName.value_or(""));
+    auto identity = identities.find(userID);
+    if (identity == identities.end() || !identity->second || !identity->second->accountID) continue;
+    const EUKAccountIDRef accountID = identity->second->accountID;
+    auto account = OIVAccount::create(accountID, identity->second->userFullName.value_or(""));
+    if (!account) continue;
     auto existing = std::find_if(accounts.begin(), accounts.end(),
                                  [&](const auto& entry) { return sameAccount(entry.first, accountID); });
     if (existing != accounts.end()) {
@@ -75,15 +73,17 @@ void QEMQAVAccountsDataMigrator::performMigrationWithCompletionBlock(Completion 
                                {{kErrorLocalizedDescriptionKey, std::string("No account store.")}}));
     return;
   }
-  storage->loadSync();
+  if (auto error = storage->loadSync()) {
+    complete(completion, error);
+    return;
+  }
 
   // The legacy foreground user's account; when it has no identity (or is
   // not among the migrated users) the first migrated account takes the
   // foreground, so the users still end up signed in.
   EUKAccountIDRef foregroundAccountID = accounts.front().first;
-  if (auto identity = result.identities.find(*foregroundUserID);
-      identity != result.identities.end() && identity->second) {
-    const auto& candidate = identity->second->accountID;
+  if (auto identity = identities.find(*foregroundUserID); identity != identities.end() && identity->second) {
+    const EUKAccountIDRef candidate = identity->second->accountID;
     if (std::any_of(accounts.begin(), accounts.end(),
                     [&](const auto& entry) { return sameAccount(entry.first, candidate); })) {
       foregroundAccountID = candidate;
@@ -94,11 +94,16 @@ void QEMQAVAccountsDataMigrator::performMigrationWithCompletionBlock(Completion 
     EUK_LOG_INFO("The legacy foreground user has no identity; the first account takes the foreground.");
   }
 
-  std::vector<EUKAccountIDRef> activeAccountIDs;
-  for (const auto& entry : accounts) activeAccountIDs.push_back(entry.first);
-  if (auto error = storage->saveAccounts(accounts, activeAccountIDs, {foregroundAccountID})) {
-    complete(completion, error);
-    return;
+  OIVAccountsDictionary stored;
+  OIVAccountIDOrderedSet activeAccountIDs;
+  for (const auto& entry : accounts) {
+    stored[entry.first] = entry.second;
+    OIVOrderedSetAdd(activeAccountIDs, entry.first);
   }
-  complete(completion, std::nullopt);
+  const OIVAccountIDOrderedSet foregroundAccountIDs{foregroundAccountID};
+  // The caller waits for the whole migration; the store saves on its own
+  // queue.
+  const YOXPromiseResult saved = YOXPromise::waitSync(
+      [&] { return storage->saveAccounts(stored, activeAccountIDs, foregroundAccountIDs); });
+  complete(completion, saved.error());
 }

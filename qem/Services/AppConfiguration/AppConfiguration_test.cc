@@ -15,6 +15,7 @@ namespace app_configuration_test {
 
 class FakeUpgradeService : public QEMHostUpgradeService {
  public:
+  platform::ui::ViewController::Ptr hardBrickingVCForTab(int64_t, bool) override { return nullptr; }
   bool shouldForceUpdateAppFromExperiment() const override { return false; }
   bool shouldForceUpgradeCallsFromExperiment() const override { return callsBricked; }
   void subscribeToForceUpdateValueChanges(std::shared_ptr<PHSChannel> channel) override {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "qem/Services/HostDependencies/QEMAccountsTestFakes.h"
+#include "accounts/core/SSO/OIVFakeIdentityProvider.h"
 #include "platform/dispatch/MainRunLoop.h"
 #include "platform/storage/ScopedTemporaryHome.h"
 #include "qem/Services/AccountsMigration/QEMQAVAccountsDataMigrator.h"
@@ -68,7 +70,7 @@ class RootUI : public QEMRootUIService {
   std::shared_ptr<platform::app::Window> window() const override { return nullptr; }
   void configureKeyWindow() override { journal.push_back("rootUI.configureKeyWindow"); }
 };
-class Accounts : public OIVAccountsService {
+class Accounts : public qem_host_test::AccountsServiceDefaults<> {
  public:
   std::vector<OIVAccountRef> activeAccounts() const override { return {}; }
   std::vector<OIVAccountRef> foregroundAccounts() const override { return {}; }
@@ -80,6 +82,7 @@ class Flags : public QEMHostMarrowickService {
 };
 class Upgrade : public QEMHostUpgradeService {
  public:
+  platform::ui::ViewController::Ptr hardBrickingVCForTab(int64_t, bool) override { return nullptr; }
   bool shouldForceUpdateAppFromExperiment() const override { return false; }
   bool shouldForceUpgradeCallsFromExperiment() const override { return false; }
   void subscribeToForceUpdateValueChanges(std::shared_ptr<PHSChannel>) override {}
@@ -101,21 +104,19 @@ class UserNotifications : public QEMUserNotificationsService {
 };
 class AccountStore : public OIVAccountsStorageService {
  public:
-  void loadSync() override {}
-  std::optional<Error> saveAccounts(const OIVAccountsByID& accounts, const std::vector<EUKAccountIDRef>&,
-                                    const std::vector<EUKAccountIDRef>&) override {
+  std::optional<Error> loadSync() override { return std::nullopt; }
+  OIVAccountsDictionary accountsDict() override { return {}; }
+  OIVAccountIDOrderedSet activeAccountIds() override { return {}; }
+  OIVAccountIDOrderedSet foregroundAccountIds() override { return {}; }
+  YOXPromisePtr saveAccounts(const OIVAccountsDictionary& accounts, const OIVAccountIDOrderedSet&,
+                             const OIVAccountIDOrderedSet&) override {
     journal.push_back("accountStore.save:" + std::to_string(accounts.size()));
-    return std::nullopt;
+    return YOXPromise::completedPromiseWithResult(true);
   }
 };
-class SSO : public SSOService {
+class SSO : public accounts_core_sso_testing::FakeSSOService {
  public:
-  IdentitiesResult identitiesWithError() override {
-    IdentitiesResult result;
-    result.identities["legacy-user"] =
-        std::make_shared<SSOIdentity>(SSOIdentity{"h", EUKTumoAccountID::accountIDWithTumoID("55"), "Ada"});
-    return result;
-  }
+  SSO() { identityMap["legacy-user"] = makeIdentity("55", "Ada"); }
 };
 class MeetingGuest : public TUOGuestAppLifecycleService, public TUOGuestAppStartUpService {
  public:

@@ -1,6 +1,6 @@
 #include "qem/Services/AppDelegate/QEMHostSpineBindings.h"
 
-#include "qem/Services/AccountsMigration/DMMDataMigrationServiceImpl.h"
+#include "qem/Services/AccountsMigration/QEMAccountsMigrationBindings.h"
 #include "qem/Services/AppConfiguration/QEMAppConfigurationBindings.h"
 #include "qem/Services/AppDelegate/QEMAppDelegateServiceImpl.h"
 #include "qem/Services/AppLifecycle/QEMAppLifecycleBindings.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "qem/Services/HostDependencies/QEMAccountsTestFakes.h"
 #include "app/Dispatch/QEMDispatch.h"
 #include "platform/dispatch/MainRunLoop.h"
 #include "qem/QEMTracer.h"
@@ -114,19 +115,18 @@ class UserNotifications : public QEMUserNotificationsService {
   void registerCategories() override { journal.push_back("notifications.registerCategories"); }
 };
 
-class Accounts : public OIVAccountsService {
+class Accounts : public qem_host_test::AccountsServiceDefaults<> {
  public:
   std::vector<OIVAccountRef> activeAccounts() const override {
-    return {std::make_shared<OIVAccount>(EUKTumoAccountID::accountIDWithTumoID("7"), "Ada"),
-            std::make_shared<OIVAccount>(EUKTumoAccountID::accountIDWithTumoID("8"), "Bo")};
+    return {qem_host_test::makeAccount(EUKTumoAccountID::accountIDWithTumoID("7"), "Ada"),
+            qem_host_test::makeAccount(EUKTumoAccountID::accountIDWithTumoID("8"), "Bo")};
   }
   std::vector<OIVAccountRef> foregroundAccounts() const override { return {}; }
   void subscribeToAccountListUpdatesWithChannel(std::shared_ptr<PHSChannel> channel) override {
     channels.push_back(std::move(channel));
   }
-  void publish(int64_t type) {
-    OIVAccountListUpdatedEvent event;
-    event.type = type;
+  void publish(OIVAccountListUpdateType type) {
+    auto event = OIVAccountListUpdatedEvent::create(type, {});
     for (auto& channel : channels) channel->send(PHSMessage(event));
     MainRunLoop::runUntilIdle();
   }
@@ -145,6 +145,7 @@ class DeviceStable : public QEMDeviceStable, public QEMAppTogglingImprovementsFl
 
 class Upgrade : public QEMHostUpgradeService {
  public:
+  platform::ui::ViewController::Ptr hardBrickingVCForTab(int64_t, bool) override { return nullptr; }
   bool shouldForceUpdateAppFromExperiment() const override { return forceUpdate; }
   bool shouldForceUpgradeCallsFromExperiment() const override { return false; }
   void subscribeToForceUpdateValueChanges(std::shared_ptr<PHSChannel>) override {}

@@ -18,10 +18,7 @@ std::shared_ptr<T> resolve(const QEMInjector<T>& injector) {
 }
 
 const OIVAccountListUpdatedEvent* eventIn(const PHSMessage& message) {
-  if (auto* event = std::any_cast<OIVAccountListUpdatedEvent>(&message)) return event;
-  if (auto* shared = std::any_cast<std::shared_ptr<const OIVAccountListUpdatedEvent>>(&message)) return shared->get();
-  if (auto* shared = std::any_cast<std::shared_ptr<OIVAccountListUpdatedEvent>>(&message)) return shared->get();
-  return nullptr;
+  return OIVAccountListUpdatedEventFromMessage(message);
 }
 
 }  // namespace
@@ -54,8 +51,7 @@ std::shared_ptr<QEMHostAppLifecycleServiceImpl> QEMHostAppLifecycleServiceImpl::
     QEMHostAppLifecycleServiceImplDeps deps) {
   std::shared_ptr<QEMHostAppLifecycleServiceImpl> service(new QEMHostAppLifecycleServiceImpl(std::move(deps)));
   auto deviceStable = resolve(service->deps_.deviceStableInjector);
-  auto* toggling = dynamic_cast<const QEMAppTogglingImprovementsFlag*>(deviceStable.get());
-  if (toggling && toggling->AppTogglingImprovementsFeature__enabled()) {
+  if (QEMAppTogglingImprovementsEnabled(deviceStable)) {
     service->initializedGuestServices_.emplace();
     service->accountListUpdatedChannel_ = PHSSelectorChannel::channelWithTargetMainQueue(
         service, &QEMHostAppLifecycleServiceImpl::onAccountListUpdated);
@@ -114,7 +110,7 @@ void QEMHostAppLifecycleServiceImpl::startUpGuestApps() {
 
 void QEMHostAppLifecycleServiceImpl::onAccountListUpdated(const PHSMessage& message) {
   const auto* event = eventIn(message);
-  if (!event || event->type == OIVAccountListUpdateTypeForegroundAccountsWillChange) return;
+  if (!event || event->type() == OIVAccountListUpdateTypeForegroundAccountsWillChange) return;
   setUpGuestAppLifecycleServices();
   startUninitializedGuestApps();
 }

@@ -13,7 +13,7 @@ QEMAppRouterGuestManagerDependencies::dependenciesWithRegistry(std::weak_ptr<SRL
   deps->classicMigrationLoggerServiceInjector =
       QEMRouterRegistryInjector<QEMClassicMigrationLoggerService>(registry, true);
   deps->bramwispLoggerProviderInjector =
-      QEMRouterRegistryAccountInjector<YIQBramwispLoggerProvider>(registry, false);
+      QEMRouterRegistryAccountInjector<qem_eventlog_deps::YIQBramwispLoggerProvider>(registry, false);
   deps->colorSchemeInjector = QEMRouterRegistryInjector<QEMColorScheme>(registry, false);
   deps->deviceStableInjector = QEMRouterRegistryInjector<QEMDeviceStable>(registry, false);
   deps->firstUserExperienceServiceInjector =

@@ -38,7 +38,7 @@ QEMAppRouterGuestManagerImpl::QEMAppRouterGuestManagerImpl(
     std::shared_ptr<const QEMAppRouterServiceImplOptions> options)
     : deps_(std::move(deps)), options_(std::move(options)) {
   const int32_t logSource = options_ ? options_->siriShortcutsCounterLogSource() : -1;
-  std::shared_ptr<YIQBramwispLoggerProvider> provider;
+  std::shared_ptr<qem_eventlog_deps::YIQBramwispLoggerProvider> provider;
   if (logSource != -1) provider = QEMRouterResolve(deps_->bramwispLoggerProviderInjector, EUKNoAccountID::sharedInstance());
   siriShortcutsCounter_ = std::make_unique<QEMSiriShortcutsCounter>(logSource, provider);
 }
@@ -54,13 +54,8 @@ void QEMAppRouterGuestManagerImpl::subscribeToAccountList() {
 }
 
 void QEMAppRouterGuestManagerImpl::handleAccountListMessage(const std::any& message) {
-  const OIVAccountListUpdatedEvent* event = nullptr;
-  if (const auto* shared = std::any_cast<std::shared_ptr<const OIVAccountListUpdatedEvent>>(&message)) {
-    event = shared->get();
-  } else {
-    event = std::any_cast<OIVAccountListUpdatedEvent>(&message);
-  }
-  if (!event || event->type != kOIVAccountListUpdateTypeForegroundAccountsChanged || event->accounts.empty()) return;
+  const OIVAccountListUpdatedEvent* event = OIVAccountListUpdatedEventFromMessage(message);
+  if (!event || event->type() != OIVAccountListUpdateTypeForegroundAccountsChanged || event->accounts().empty()) return;
   Block action;
   {
     std::lock_guard lock(lock_);
@@ -197,7 +192,7 @@ bool QEMAppRouterGuestManagerImpl::navigateToGuest(int32_t guest, const UserActi
   }
 
   auto deviceStable = QEMRouterResolve(deps_->deviceStableInjector);
-  const bool appToggling = deviceStable && deviceStable->AppTogglingImprovementsFeature__enabled();
+  const bool appToggling = QEMAppTogglingImprovementsEnabled(deviceStable);
   const bool available = appToggling ? (isGuestEnabled(guest, targetAccount) ||
                                         attemptToEnableGuestApp(guest, targetAccount))
                                      : isGuestEnabled(guest, targetAccount);
@@ -272,10 +267,10 @@ void QEMAppRouterGuestManagerImpl::switchToAccount(const EUKAccountIDRef& accoun
         self->pendingAction_ = completion;
         self->pendingActionTargetAccountID_ = accountID;
       }
-      if (accounts) accounts->setForegroundAccountsWithIds({accountID});
+      if (accounts) accounts->setForegroundAccountsWithIds(OIVAccountIDOrderedSet{accountID});
       return;
     }
-    if (accounts) accounts->setForegroundAccountsWithIds({accountID});
+    if (accounts) accounts->setForegroundAccountsWithIds(OIVAccountIDOrderedSet{accountID});
     if (completion) completion();
   };
 
@@ -417,12 +412,10 @@ void QEMAppRouterGuestManagerImpl::prepareToSwitchToGuest(int32_t guest) {
     return;
   }
   auto tabBar = QEMRouterResolve(deps_->hostTabBarNavigationServiceInjector);
-  const QEMHostTab selected = tabBar ? tabBar->selectedTab() : QEMHostTabNone;
+  const int64_t selected = tabBar ? tabBar->selectedTab() : QEMHostTabNone;
   if (selected == QEMHostTabForGuest(guest)) return;
   if (auto navigation = QEMRouterResolve(deps_->navigationServiceInjector)) {
-    OIVNavigationOptions options;
-    options.animated = false;
-    navigation->closeAllModalViewControllersWithOptions(options);
+    navigation->closeAllModalViewControllersWithOptions(OIVNavigationOptions::builder()->setAnimated(false).build());
   }
 }
 
@@ -451,9 +444,7 @@ void QEMAppRouterGuestManagerImpl::showTargetGuestNotAvailableForSelectedAccount
   ok->setEmphasis(platform::ui::AlertActionEmphasis::Low);
   alert->addAction(ok);
   if (auto navigation = QEMRouterResolve(deps_->navigationServiceInjector)) {
-    OIVNavigationOptions options;
-    options.modal = true;
-    navigation->navigateToViewController(alert, options);
+    navigation->navigateToViewController(alert, OIVNavigationOptions::builder()->setModal(true).build());
   }
 }
 

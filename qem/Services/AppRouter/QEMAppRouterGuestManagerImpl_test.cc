@@ -20,15 +20,15 @@ using platform::ui::AlertController;
 
 namespace {
 
-class RecordingLogger : public YIQBramwispLogger {
+class RecordingLogger : public qem_eventlog_deps::YIQBramwispLogger {
  public:
-  void logCounters(std::shared_ptr<YIQBramwispCounters> counters) override { logged.push_back(counters); }
-  std::vector<std::shared_ptr<YIQBramwispCounters>> logged;
+  void logCounters(std::shared_ptr<qem_eventlog_deps::YIQBramwispCounters> counters) override { logged.push_back(counters); }
+  std::vector<std::shared_ptr<qem_eventlog_deps::YIQBramwispCounters>> logged;
 };
 
-class FakeLoggerProvider : public YIQBramwispLoggerProvider {
+class FakeLoggerProvider : public qem_eventlog_deps::YIQBramwispLoggerProvider {
  public:
-  std::shared_ptr<YIQBramwispLogger> loggerWithLogSource(int32_t logSource) override {
+  std::shared_ptr<qem_eventlog_deps::YIQBramwispLogger> loggerWithLogSource(int32_t logSource) override {
     sources.push_back(logSource);
     return logger;
   }
@@ -104,7 +104,7 @@ TEST_F(GuestManagerTest, CallsGuestOnlyClosesModalsWhenAnotherTabIsSelected) {
   EXPECT_EQ(completions, 1);
 
   host.journal->clear();
-  host.tabBar->selected = qem_router_deps::QEMHostTabCalls;
+  host.tabBar->selected = QEMHostTabCalls;
   manager->navigateToGuest(4, URL{"https://meet.zintra.com/b"}, nullptr,
                            QEMLinkSource::linkSourceWithType(QEMLinkSourceTypeInApp), countCompletion);
   EXPECT_TRUE(host.journal->empty());

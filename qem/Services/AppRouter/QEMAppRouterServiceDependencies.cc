@@ -14,7 +14,7 @@ std::shared_ptr<const QEMAppRouterServiceDependencies> QEMAppRouterServiceDepend
   deps->hostUpgradeServiceInjector = QEMRouterRegistryInjector<QEMHostUpgradeService>(registry, false);
   deps->performanceMonitoringManagerServiceInjector =
       QEMRouterRegistryInjector<QEMPerformanceMonitoringManagerService>(registry, true);
-  deps->SSOServiceInjector = QEMRouterRegistryInjector<SSOService>(registry, false);
+  deps->SSOServiceInjector = QEMRouterRegistryInjector<qem_router_deps::SSOService>(registry, false);
   deps->appRouterGuestRegistrationServicesInjector =
       QEMRouterRegistryMultiInjector<QEMAppRouterGuestRegistrationService>(registry);
   return deps;

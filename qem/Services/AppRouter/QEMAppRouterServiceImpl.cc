@@ -179,7 +179,7 @@ bool QEMAppRouterServiceImpl::requestOpenURL(const std::optional<URL>& url, cons
   bool navigate = !hasForegroundAccount || guestManager->isGuestEnabled(action->targetGuest(), accountID);
   if (!navigate) {
     auto deviceStable = QEMRouterResolve(deps_->deviceStableInjector);
-    const bool appToggling = deviceStable && deviceStable->AppTogglingImprovementsFeature__enabled();
+    const bool appToggling = QEMAppTogglingImprovementsEnabled(deviceStable);
     if (appToggling && action->targetGuest() == QEMGuestAppIdentifierCalls) {
       if (!guestManager->attemptToEnableGuestApp(action->targetGuest(), accountID)) return false;
       navigate = true;

@@ -217,7 +217,7 @@ TEST_F(AppRouterTest, WithoutAnAccountTheRequestWaitsForTheFirstSignIn) {
   EXPECT_TRUE(outcomes.empty());
   EXPECT_TRUE(manager->hasPostFirstLoginAction());
 
-  host.tabBar->selected = qem_router_deps::QEMHostTabMail;
+  host.tabBar->selected = QEMHostTabMail;
   host.accounts->signInFirstAccount("u9");
   EXPECT_TRUE(outcomes.empty());  // deferred to the host main queue
   MainRunLoop::runUntilIdle();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "qem/Services/HostDependencies/QEMAccountsTestFakes.h"
 #include "app/Async/YOXPromise.h"
 #include "app/PubSub/PHSChannel.h"
 #include "app/Util/EUKAccountID.h"
@@ -27,20 +28,22 @@ using Journal = std::vector<std::string>;
 
 inline EUKAccountIDRef accountID(const std::string& id) { return EUKTumoAccountID::accountIDWithTumoID(id); }
 
-class FakeAccounts : public OIVAccountsProtectedService {
+class FakeAccounts : public qem_host_test::ProtectedAccountsServiceDefaults {
  public:
+  using ProtectedAccountsServiceDefaults::addAccount;
+  using ProtectedAccountsServiceDefaults::setForegroundAccountsWithIds;
   explicit FakeAccounts(std::shared_ptr<Journal> journal) : journal_(std::move(journal)) {}
 
   // An account on the device; |active| signs it in.
   void addAccount(const std::string& id, const std::string& email, bool active) {
-    all.push_back(std::make_shared<OIVAccount>(accountID(id), "Name " + id, email));
+    all.push_back(qem_host_test::makeAccount(accountID(id), "Name " + id, email));
     if (active) activeIDs.insert(id);
   }
   void setForeground(const std::string& id) { foregroundID = id; }
   // Signs |id| in as the first account and tells the subscribers.
   void signInFirstAccount(const std::string& id) {
     addAccount(id, id + "@example.com", true);
-    setForegroundAccountsWithIds({accountID(id)});
+    setForegroundAccountsWithIds(OIVAccountIDOrderedSet{accountID(id)});
   }
 
   std::vector<OIVAccountRef> activeAccounts() const override {
@@ -75,11 +78,12 @@ class FakeAccounts : public OIVAccountsProtectedService {
     lastActivationID = id->identifier();
     return lastActivation;
   }
-  void setForegroundAccountsWithIds(const std::vector<EUKAccountIDRef>& ids) override {
+  void setForegroundAccountsWithIds(const std::optional<OIVAccountIDOrderedSet>& given,
+                                    const std::optional<std::string>&) override {
+    const OIVAccountIDOrderedSet ids = given.value_or(OIVAccountIDOrderedSet{});
     journal_->push_back("accounts.setForeground:" + (ids.empty() ? std::string() : ids.front()->identifier()));
     foregroundID = ids.empty() ? std::nullopt : std::optional<std::string>(ids.front()->identifier());
-    auto event = std::make_shared<const OIVAccountListUpdatedEvent>(
-        OIVAccountListUpdatedEvent{kOIVAccountListUpdateTypeForegroundAccountsChanged, foregroundAccounts()});
+    auto event = OIVAccountListUpdatedEvent::foregroundAccountsChangedEventWithAccounts(foregroundAccounts());
     for (const auto& channel : channels) channel->send(PHSMessage(event));
   }
   // Completes the last activation: the account becomes active.
@@ -103,10 +107,10 @@ class FakeAccounts : public OIVAccountsProtectedService {
   std::shared_ptr<Journal> journal_;
 };
 
-class FakeSSO : public SSOService {
+class FakeSSO : public qem_router_deps::SSOService {
  public:
-  std::vector<std::pair<std::string, SSOIdentityRef>> identities() const override { return list; }
-  SSOIdentityRef identityForHashedUserID(const std::string& hashed) const override {
+  std::vector<std::pair<std::string, qem_router_deps::SSOIdentityRef>> identities() const override { return list; }
+  qem_router_deps::SSOIdentityRef identityForHashedUserID(const std::string& hashed) const override {
     for (const auto& [id, identity] : list) {
       if (identity->hashedUserID == hashed) return identity;
     }
@@ -116,15 +120,21 @@ class FakeSSO : public SSOService {
     return consumes && url.absoluteString.find("signin") != std::string::npos;
   }
   void addIdentity(const std::string& id, const std::string& hashed) {
-    list.emplace_back(id, std::make_shared<const SSOIdentity>(SSOIdentity{hashed, accountID(id), std::nullopt}));
+    list.emplace_back(id, std::make_shared<const qem_router_deps::SSOIdentity>(qem_router_deps::SSOIdentity{hashed, accountID(id), std::nullopt}));
   }
 
-  std::vector<std::pair<std::string, SSOIdentityRef>> list;
+  std::vector<std::pair<std::string, qem_router_deps::SSOIdentityRef>> list;
   bool consumes = true;
 };
 
 class FakeAppState : public QEMAppStateManager {
  public:
+  int64_t applicationState() override { return QEMApplicationStateActive; }
+  void addListener(const std::shared_ptr<QEMAppStateListener>&) override {}
+  void removeListener(const std::shared_ptr<QEMAppStateListener>&) override {}
+  void applicationWillFinishLaunchingWithOptions() override {}
+  void applicationDidBecomeActive() override {}
+  bool applicationOpenedWithPendingAction() const override { return pendingActions > 0; }
   void setApplicationOpenedWithPendingAction(bool pending) override { pendingActions += pending ? 1 : 0; }
   int pendingActions = 0;
 };
@@ -132,11 +142,15 @@ class FakeAppState : public QEMAppStateManager {
 class FakeUpgrade : public QEMHostUpgradeService {
  public:
   bool shouldForceUpdateAppFromExperiment() const override { return forceUpdate; }
+  bool shouldForceUpgradeCallsFromExperiment() const override { return false; }
+  void subscribeToForceUpdateValueChanges(std::shared_ptr<PHSChannel>) override {}
+  platform::ui::ViewController::Ptr hardBrickingVCForTab(int64_t, bool) override { return nullptr; }
   bool forceUpdate = false;
 };
 
-class FakeDeviceStable : public QEMDeviceStable {
+class FakeDeviceStable : public QEMDeviceStable, public QEMAppTogglingImprovementsFlag {
  public:
+  bool CrashpadMigrationFeature__enabled() const override { return false; }
   bool AppTogglingImprovementsFeature__enabled() const override { return appToggling; }
   bool appToggling = false;
 };
@@ -210,12 +224,13 @@ class FakeStartUp : public QEMHostAppStartUpService {
 class FakeTabBar : public QEMHostTabBarNavigationService {
  public:
   explicit FakeTabBar(std::shared_ptr<Journal> journal) : journal_(std::move(journal)) {}
-  QEMHostTab selectedTab() const override { return selected; }
-  void switchToTab(QEMHostTab tab) override {
+  int64_t guestAppIdentifierForSelectedTab() const override { return QEMGuestAppIdentifierUnknown; }
+  int64_t selectedTab() const override { return selected; }
+  void switchToTab(int64_t tab) override {
     journal_->push_back("tab.switch:" + std::to_string(tab));
     selected = tab;
   }
-  QEMHostTab selected = QEMHostTabMail;
+  int64_t selected = QEMHostTabMail;
 
  private:
   std::shared_ptr<Journal> journal_;
@@ -224,14 +239,28 @@ class FakeTabBar : public QEMHostTabBarNavigationService {
 class FakeNavigation : public QEMNavigationService {
  public:
   explicit FakeNavigation(std::shared_ptr<Journal> journal) : journal_(std::move(journal)) {}
-  void closeAllModalViewControllersWithOptions(const OIVNavigationOptions& options) override {
-    journal_->push_back(std::string("navigation.closeModals:animated=") + (options.isAnimated() ? "1" : "0"));
+  void closeAllModalViewControllersWithOptions(OIVNavigationOptions::Ptr options) override {
+    journal_->push_back(std::string("navigation.closeModals:animated=") + (options->isAnimated() ? "1" : "0"));
   }
-  void navigateToViewController(const platform::ui::ViewController::Ptr& controller,
-                                const OIVNavigationOptions& options) override {
-    journal_->push_back(std::string("navigation.show:modal=") + (options.isModal() ? "1" : "0"));
+  bool navigateToViewController(const platform::ui::ViewController::Ptr& controller,
+                                OIVNavigationOptions::Ptr options) override {
+    journal_->push_back(std::string("navigation.show:modal=") + (options->isModal() ? "1" : "0"));
     shown.push_back(controller);
+    return true;
   }
+  bool navigateToViewController(const platform::ui::ViewController::Ptr& controller) override {
+    return navigateToViewController(controller, OIVNavigationOptions::defaultOptions());
+  }
+  platform::ui::ViewController::Ptr closeTopViewController() override { return nullptr; }
+  platform::ui::ViewController::Ptr closeTopViewController(OIVNavigationOptions::Ptr) override { return nullptr; }
+  void popToRootViewController() override {}
+  void popToRootViewController(OIVNavigationOptions::Ptr) override {}
+  void resetWithRootViewController(const platform::ui::ViewController::Ptr&) override {}
+  std::vector<platform::ui::ViewController::Ptr> viewControllersInCurrentStack() override { return shown; }
+  platform::ui::ViewController::Ptr modalPresenterViewController() override { return nullptr; }
+  void resetWithViewControllers(const std::vector<platform::ui::ViewController::Ptr>&, OIVNavigationOptions::Ptr) override {}
+  void closeViewController(const platform::ui::ViewController::Ptr&, OIVNavigationOptions::Ptr) override {}
+  bool isViewControllerInSecondaryStack(const platform::ui::ViewController::Ptr&) override { return false; }
   std::vector<platform::ui::ViewController::Ptr> shown;
 
  private:
@@ -247,12 +276,19 @@ class FakeAccountsUI : public QEMAccountsUIService {
 class FakeColorScheme : public QEMColorScheme {
  public:
   platform::ui::Color primaryTextColor() const override { return platform::ui::Color::black(); }
+  platform::ui::Color bottomNavigationBarPrimaryColor() const override { return platform::ui::Color::black(); }
+  platform::ui::Color bottomNavigationBarBackgroundColor() const override { return platform::ui::Color::white(); }
 };
 
 class FakeFirstUserExperience : public QEMFirstUserExperienceService {
  public:
   explicit FakeFirstUserExperience(std::shared_ptr<Journal> journal) : journal_(std::move(journal)) {}
+  bool firstUserExperienceExternallyDisabled() const override { return false; }
   void disableFirstUserExperience() override { journal_->push_back("fue.disabled"); }
+  bool shouldShowFirstUserExperience() override { return false; }
+  platform::ui::ViewController::Ptr firstUserExperienceViewControllerUsingChannel(std::shared_ptr<PHSChannel>) override {
+    return nullptr;
+  }
 
  private:
   std::shared_ptr<Journal> journal_;

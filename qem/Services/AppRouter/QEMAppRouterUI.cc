@@ -29,8 +29,8 @@ std::shared_ptr<Label> makeAccountLabel(const std::string& text, const platform:
 
 // The account's name above its e-mail address, each the full width.
 View::Ptr accountAccessoryView(const OIVAccount& account, const std::shared_ptr<QEMColorScheme>& colorScheme) {
-  auto nameLabel = makeAccountLabel(account.displayName(), QEMFontManager::boldTextFont(), colorScheme);
-  auto emailLabel = makeAccountLabel(account.emailAddress(), QEMFontManager::textFont(), colorScheme);
+  auto nameLabel = makeAccountLabel(account.displayName().value_or(""), QEMFontManager::boldTextFont(), colorScheme);
+  auto emailLabel = makeAccountLabel(account.emailAddress().value_or(""), QEMFontManager::textFont(), colorScheme);
   const auto nameSize = nameLabel->intrinsicContentSize();
   const auto emailSize = emailLabel->intrinsicContentSize();
   const double width = std::max(nameSize.width, emailSize.width);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "qem/Services/HostDependencies/QEMAccountsTestFakes.h"
 #include "qem/Services/AppStateManager/QEMApplicationServiceImpl.h"
 
 namespace {
@@ -28,7 +29,7 @@ class FakeStateManager : public QEMAppStateManager {
   int64_t state = QEMApplicationStateActive;
 };
 
-class FakeForegroundAccount : public PUZForegroundAccountService {
+class FakeForegroundAccount : public qem_host_test::ForegroundAccountServiceDefaults {
  public:
   EUKAccountIDRef foregroundAccountID() const override { return accountID; }
   EUKAccountIDRef accountID = EUKTumoAccountID::accountIDWithTumoID("42");
@@ -52,6 +53,8 @@ class FakeTabBar : public QEMHostTabBarNavigationService {
     calls.push_back("selectedTab");
     return 4;
   }
+  void switchToTab(int64_t) override {}
+  int64_t selectedTab() const override { return 3; }
 };
 
 class FakeMenuManager : public QEMJespaltMenuManagerService {

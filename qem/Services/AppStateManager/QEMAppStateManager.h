@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/ServiceRegistry/SRLAPI.h"
+#include "platform/app/ApplicationNotifications.h"
 
 // The host's own view of the application state.
 enum QEMApplicationState : int64_t {
@@ -14,10 +15,12 @@ enum QEMApplicationState : int64_t {
 };
 
 // Names of the platform's application notifications the state manager
-// observes, beside those platform/storage names already.
-inline constexpr char kQEMApplicationDidFinishLaunchingNotification[] = "ApplicationDidFinishLaunchingNotification";
-inline constexpr char kQEMApplicationDidBecomeActiveNotification[] = "ApplicationDidBecomeActiveNotification";
-inline constexpr char kQEMApplicationWillResignActiveNotification[] = "ApplicationWillResignActiveNotification";
+// observes, beside those platform/storage names already; the platform's
+// ApplicationMain posts all six.
+inline constexpr auto& kQEMApplicationDidFinishLaunchingNotification =
+    platform::app::kApplicationDidFinishLaunchingNotification;
+inline constexpr auto& kQEMApplicationDidBecomeActiveNotification = platform::app::kApplicationDidBecomeActiveNotification;
+inline constexpr auto& kQEMApplicationWillResignActiveNotification = platform::app::kApplicationWillResignActiveNotification;
 
 class QEMAppStateManager;
 

@@ -31,7 +31,7 @@ SSOIdentityRef QEMPellarkServiceImpl::currentIdentity() const {
   }
   auto sso = deps_.SSOServiceInjector ? deps_.SSOServiceInjector() : nullptr;
   if (!sso) return nullptr;
-  const auto identities = sso->identitiesWithError().identities;
+  const auto identities = sso->identities();
   auto it = identities.find(foreground.front()->accountId()->identifier());
   return it == identities.end() ? nullptr : it->second;
 }
@@ -41,7 +41,7 @@ std::vector<SSOIdentityRef> QEMPellarkServiceImpl::signedInIdentities() const {
   auto accounts = deps_.accountsServiceInjector ? deps_.accountsServiceInjector() : nullptr;
   auto sso = deps_.SSOServiceInjector ? deps_.SSOServiceInjector() : nullptr;
   if (!accounts || !sso) return kept;
-  const auto identities = sso->identitiesWithError().identities;
+  const auto identities = sso->identities();
   for (const auto& account : accounts->activeAccounts()) {
     if (!account || !account->accountId()) continue;
     auto it = identities.find(account->accountId()->identifier());

@@ -1,12 +1,14 @@
+#include "qem/Services/HostDependencies/QEMAccountsTestFakes.h"
 #include "qem/Services/AppSwitching/QEMPellarkServiceImpl.h"
 
 #include <gtest/gtest.h>
 
+#include "accounts/core/SSO/OIVFakeIdentityProvider.h"
 #include "qem/Libraries/Logging/QEMLogCapture.h"
 
 namespace {
 
-class FakeAccounts : public OIVAccountsService {
+class FakeAccounts : public qem_host_test::AccountsServiceDefaults<> {
  public:
   std::vector<OIVAccountRef> activeAccounts() const override { return active; }
   std::vector<OIVAccountRef> foregroundAccounts() const override { return foreground; }
@@ -15,11 +17,7 @@ class FakeAccounts : public OIVAccountsService {
   std::vector<OIVAccountRef> foreground;
 };
 
-class FakeSSO : public SSOService {
- public:
-  IdentitiesResult identitiesWithError() override { return {identities, std::nullopt}; }
-  Identities identities;
-};
+using FakeSSO = accounts_core_sso_testing::FakeSSOService;
 
 class CountingComponents : public PellarkComponents {
  public:
@@ -38,11 +36,11 @@ class CountingComponents : public PellarkComponents {
 };
 
 OIVAccountRef account(const std::string& id) {
-  return std::make_shared<OIVAccount>(EUKTumoAccountID::accountIDWithTumoID(id), id);
+  return qem_host_test::makeAccount(EUKTumoAccountID::accountIDWithTumoID(id), id);
 }
 
 SSOIdentityRef identity(const std::string& id) {
-  return std::make_shared<SSOIdentity>(SSOIdentity{"hash-" + id, EUKTumoAccountID::accountIDWithTumoID(id), std::nullopt});
+  return accounts_core_sso_testing::FakeSSOService::makeIdentity(id);
 }
 
 class QEMPellarkServiceTest : public ::testing::Test {
@@ -67,22 +65,22 @@ TEST_F(QEMPellarkServiceTest, SetUpOnceWithAppSwitchingAndTheApiKey) {
 }
 
 TEST_F(QEMPellarkServiceTest, IdentitiesComeFromTheForegroundAndActiveAccounts) {
-  sso_->identities = {{"a", identity("a")}, {"c", identity("c")}};
+  sso_->identityMap = {{"a", identity("a")}, {"c", identity("c")}};
   accounts_->active = {account("a"), account("b"), account("c")};
   EXPECT_EQ(service_->currentIdentity(), nullptr);
   accounts_->foreground = {account("a")};
   service_->ensureInitialized();
   // The SDK asks through the blocks it was given.
   ASSERT_TRUE(components_->currentIdentity());
-  EXPECT_EQ(components_->currentIdentity()->hashedUserID, "hash-a");
+  EXPECT_EQ(components_->currentIdentity()->userID, "a");
   auto signedIn = components_->signedInIdentities();
   ASSERT_EQ(signedIn.size(), 2u);
-  EXPECT_EQ(signedIn[1]->hashedUserID, "hash-c");
+  EXPECT_EQ(signedIn[1]->userID, "c");
 
   accounts_->foreground = {account("c"), account("a")};
   QEMLogCapture logs;
-  EXPECT_EQ(service_->currentIdentity()->hashedUserID, "hash-c");
-  EXPECT_EQ(service_->currentIdentity()->hashedUserID, "hash-c");
+  EXPECT_EQ(service_->currentIdentity()->userID, "c");
+  EXPECT_EQ(service_->currentIdentity()->userID, "c");
   EXPECT_EQ(logs.count("PellarkService assumes a single-foreground-account paradigm.", EUKLogLevelFault), 2u);
 }
 

@@ -132,12 +132,14 @@ void QEMBackgroundWorkServiceImpl::handleBackgroundFetchWithApplication(platform
       -1, kQEMAggregateFetchWorkName,
       [weak, weakRun, works, mainQueue](const std::shared_ptr<QEMBackgroundFetchWorkContext>& context) {
         const int64_t combined = QEMCombinedBackgroundFetchResult(works);
+        // Complete first: once the run is finished on the main queue nothing
+        // may still be running on the work queue's thread for this fetch.
+        context->completeWithBackgroundFetchResult(combined);
         mainQueue->async([weak, weakRun] {
           auto self = weak.lock();
           auto run = weakRun.lock();
           if (self && run) self->finishFetchRun(run);
         });
-        context->completeWithBackgroundFetchResult(combined);
       });
   rootBackgroundFetchWork_ = run->aggregate;
   currentRun_ = run;
@@ -192,8 +194,22 @@ void QEMBackgroundWorkServiceImpl::submitWork(const std::shared_ptr<QEMWork>& wo
     operation->addDependency(dependencyOperation);
     dependencyOperations.push_back(dependencyOperation);
   }
-  for (const auto& dependencyOperation : dependencyOperations) workQueue_.addOperation(dependencyOperation);
+  for (const auto& dependencyOperation : dependencyOperations) {
+    submittedOperations_.push_back(dependencyOperation);
+    workQueue_.addOperation(dependencyOperation);
+  }
+  submittedOperations_.push_back(operation);
   workQueue_.addOperation(operation);
+}
+
+bool QEMBackgroundWorkServiceImpl::isWorkQueueQuiescent() const {
+  for (const auto& weak : submittedOperations_) {
+    auto operation = weak.lock();
+    if (!operation || operation->hasReturnedFromStart()) continue;
+    if (operation->state() == QEMWorkOperation::StatePending && !operation->isReady()) continue;
+    return false;
+  }
+  return true;
 }
 
 void QEMAddBackgroundWorkBindings(SRLBindingsModuleBuilder& builder) {

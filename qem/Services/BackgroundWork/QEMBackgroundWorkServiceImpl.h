@@ -10,6 +10,7 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "qem/Services/BackgroundWork/QEMBackgroundTasks.h"
 #include "qem/Services/BackgroundWork/QEMBackgroundWorkProviderService.h"
+#include "qem/Services/BackgroundWork/QEMWork.h"
 #include "qem/Services/HostDependencies/QEMHostNeighbourServices.h"
 #include "qem/Services/HostDependencies/QEMHostPeerServices.h"
 #include "qem/Services/HostDependencies/QEMInjector.h"
@@ -48,6 +49,11 @@ class QEMBackgroundWorkServiceImpl : public QEMBackgroundWorkService,
   void cancelBackgroundFetchWork();
 
   std::shared_ptr<QEMBackgroundFetchWork> rootBackgroundFetchWork() const { return rootBackgroundFetchWork_; }
+  // True when no submitted work is running its start or about to: each has
+  // returned from its start, or waits for a dependency that has not
+  // finished. Main thread only; for tests, which must not end while a work
+  // thread still runs.
+  bool isWorkQueueQuiescent() const;
 
  private:
   struct FetchRun;
@@ -61,6 +67,7 @@ class QEMBackgroundWorkServiceImpl : public QEMBackgroundWorkService,
   // Main thread only.
   std::shared_ptr<QEMBackgroundFetchWork> rootBackgroundFetchWork_;
   std::shared_ptr<FetchRun> currentRun_;
+  std::vector<std::weak_ptr<QEMWorkOperation>> submittedOperations_;
 };
 
 SRL_IMPLEMENTATION(QEMBackgroundWorkServiceImpl, SRLScopeTypeApplication, SRLLifetimeMemoized,

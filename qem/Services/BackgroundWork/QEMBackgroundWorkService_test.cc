@@ -12,6 +12,7 @@ using platform::dispatch::MainRunLoop;
 
 class FakeUpgrade : public QEMHostUpgradeService {
  public:
+  platform::ui::ViewController::Ptr hardBrickingVCForTab(int64_t, bool) override { return nullptr; }
   bool shouldForceUpdateAppFromExperiment() const override { return forceUpdate; }
   bool shouldForceUpgradeCallsFromExperiment() const override { return false; }
   void subscribeToForceUpdateValueChanges(std::shared_ptr<PHSChannel>) override {}
@@ -50,15 +51,21 @@ class ScriptedProvider : public QEMBackgroundWorkProviderService {
   int asked = 0;
 };
 
-// The whole suite is disabled: its tests abort now and then ("terminate called
-// without an active exception") in the Debug build; the fixture or the expiry
-// path needs a fix before they run again.
-class DISABLED_BackgroundWorkTest : public ::testing::Test {
+class BackgroundWorkTest : public ::testing::Test {
  protected:
   std::shared_ptr<QEMBackgroundWorkServiceImpl> makeService() {
-    return std::make_shared<QEMBackgroundWorkServiceImpl>(QEMBackgroundWorkServiceImplDeps{
+    service_ = std::make_shared<QEMBackgroundWorkServiceImpl>(QEMBackgroundWorkServiceImplDeps{
         [this] { return upgrade_; }, [this] { return providers_; }, scheduler_, execution_,
         platform::dispatch::DispatchQueue::main(), platform::dispatch::DispatchQueue::main()});
+    return service_;
+  }
+
+  // Works run on the work queue's threads: a test must not end (and the
+  // process exit) while one of them still runs.
+  void TearDown() override {
+    if (service_) {
+      EXPECT_TRUE(MainRunLoop::runUntil([&] { return service_->isWorkQueueQuiescent(); }));
+    }
   }
 
   std::shared_ptr<QEMBackgroundTask> configureAndLaunch(const std::shared_ptr<QEMBackgroundWorkServiceImpl>& service) {
@@ -74,6 +81,7 @@ class DISABLED_BackgroundWorkTest : public ::testing::Test {
     return MainRunLoop::runUntil([&] { return task->completedSuccessfully().has_value(); });
   }
 
+  std::shared_ptr<QEMBackgroundWorkServiceImpl> service_;
   platform::dispatch::ScopedManualClock clock_;
   std::shared_ptr<FakeUpgrade> upgrade_ = std::make_shared<FakeUpgrade>();
   std::shared_ptr<ScriptedProvider> provider_ = std::make_shared<ScriptedProvider>();
@@ -83,7 +91,7 @@ class DISABLED_BackgroundWorkTest : public ::testing::Test {
   std::shared_ptr<QEMHeadlessBackgroundExecution> execution_ = QEMHeadlessBackgroundExecution::create();
 };
 
-TEST_F(DISABLED_BackgroundWorkTest, RegistrationSchedulesAndEachRunSchedulesItsSuccessor) {
+TEST_F(BackgroundWorkTest, RegistrationSchedulesAndEachRunSchedulesItsSuccessor) {
   auto service = makeService();
   service->configureBackgroundFetch();
   EXPECT_EQ(scheduler_->pendingRequests(kQEMBackgroundRefreshTaskIdentifier), 0u);
@@ -98,7 +106,7 @@ TEST_F(DISABLED_BackgroundWorkTest, RegistrationSchedulesAndEachRunSchedulesItsS
   EXPECT_EQ(execution_->openWindows(), 0u);
 }
 
-TEST_F(DISABLED_BackgroundWorkTest, RefusedRegistrationAndWrongTaskTypeAreFaults) {
+TEST_F(BackgroundWorkTest, RefusedRegistrationAndWrongTaskTypeAreFaults) {
   scheduler_ = std::make_shared<QEMHeadlessBackgroundTaskScheduler>(std::set<std::string>{});
   auto service = makeService();
   QEMLogCapture logs;
@@ -119,7 +127,7 @@ TEST_F(DISABLED_BackgroundWorkTest, RefusedRegistrationAndWrongTaskTypeAreFaults
   EXPECT_EQ(logs.count("Background task should be an app refresh task.", EUKLogLevelFault), 1u);
 }
 
-TEST_F(DISABLED_BackgroundWorkTest, CombinedResultsDecideTheTaskOutcome) {
+TEST_F(BackgroundWorkTest, CombinedResultsDecideTheTaskOutcome) {
   struct Case {
     std::vector<int64_t> results;
     bool success;
@@ -141,7 +149,7 @@ TEST_F(DISABLED_BackgroundWorkTest, CombinedResultsDecideTheTaskOutcome) {
   EXPECT_EQ(QEMCombinedBackgroundFetchResult(Works{}), QEMBackgroundFetchResultNoData);
 }
 
-TEST_F(DISABLED_BackgroundWorkTest, ForcedUpdateAndASecondFetchEndAtOnceWithNoData) {
+TEST_F(BackgroundWorkTest, ForcedUpdateAndASecondFetchEndAtOnceWithNoData) {
   upgrade_->forceUpdate = true;
   auto service = makeService();
   std::vector<int64_t> results;
@@ -160,7 +168,7 @@ TEST_F(DISABLED_BackgroundWorkTest, ForcedUpdateAndASecondFetchEndAtOnceWithNoDa
   EXPECT_NE(service->rootBackgroundFetchWork(), nullptr);
 }
 
-TEST_F(DISABLED_BackgroundWorkTest, ExpiryEndsTheFetchWithResultsAtHandAndFreesTheSlot) {
+TEST_F(BackgroundWorkTest, ExpiryEndsTheFetchWithResultsAtHandAndFreesTheSlot) {
   // One work reports new data, one never ends.
   provider_->scripts = {{2}, {std::nullopt, false}};
   auto service = makeService();
@@ -188,7 +196,7 @@ TEST_F(DISABLED_BackgroundWorkTest, ExpiryEndsTheFetchWithResultsAtHandAndFreesT
   EXPECT_EQ(logs.count("Not starting background fetch, already in progress."), 0u);
 }
 
-TEST_F(DISABLED_BackgroundWorkTest, DISABLED_TaskExpiryCancelsAndACancellationBlockEndsItsWork) {
+TEST_F(BackgroundWorkTest, TaskExpiryCancelsAndACancellationBlockEndsItsWork) {
   provider_->scripts = {{std::nullopt, true}};
   auto service = makeService();
   auto task = configureAndLaunch(service);
@@ -201,7 +209,7 @@ TEST_F(DISABLED_BackgroundWorkTest, DISABLED_TaskExpiryCancelsAndACancellationBl
   EXPECT_EQ(service->rootBackgroundFetchWork(), nullptr);
 }
 
-TEST_F(DISABLED_BackgroundWorkTest, RefusedWindowEndsTheFetchAtOnce) {
+TEST_F(BackgroundWorkTest, RefusedWindowEndsTheFetchAtOnce) {
   execution_->setRefusesWindows(true);
   provider_->scripts = {{2}};
   auto service = makeService();

@@ -129,6 +129,7 @@ void QEMWorkOperation::start() {
   auto self = std::static_pointer_cast<QEMWorkOperation>(shared_from_this());
   if (auto delegate = operationDelegate_.lock()) delegate->operationStartedWithContext(self);
   runCancellationBlockIfNecessary();
+  returnedFromStart_.store(true);
 }
 
 void QEMWorkOperation::completeWithResult(std::any result) {

@@ -124,6 +124,8 @@ class QEMWorkOperation : public vantrel::Operation, public QEMBackgroundFetchWor
   bool isFinished() const override { return state_.load() == StateFinished; }
   int64_t state() const { return state_.load(); }
   const std::string& name() const { return name_; }
+  // Whether start() has run to its end (the work block returned).
+  bool hasReturnedFromStart() const { return returnedFromStart_.load(); }
 
   bool isWorkCancelled() const override { return isCancelled(); }
   std::function<void()> cancellationBlock() const override;
@@ -141,6 +143,7 @@ class QEMWorkOperation : public vantrel::Operation, public QEMBackgroundFetchWor
   const std::weak_ptr<QEMWorkOperationDelegate> operationDelegate_;
   mutable std::recursive_mutex stateLock_;
   std::atomic<int64_t> state_{StatePending};
+  std::atomic<bool> returnedFromStart_{false};
   std::function<void()> cancellationBlock_;
   // The block runs once, whichever of cancel, start or set comes last.
   bool cancellationBlockRun_ = false;

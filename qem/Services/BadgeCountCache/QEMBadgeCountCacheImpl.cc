@@ -35,10 +35,7 @@ std::shared_ptr<const QEMGuestBadgeCountChangedEvent> badgeEvent(const PHSMessag
 }
 
 const OIVAccountListUpdatedEvent* accountListEvent(const PHSMessage& message) {
-  if (auto* e = std::any_cast<OIVAccountListUpdatedEvent>(&message)) return e;
-  if (auto* e = std::any_cast<std::shared_ptr<const OIVAccountListUpdatedEvent>>(&message)) return e->get();
-  if (auto* e = std::any_cast<std::shared_ptr<OIVAccountListUpdatedEvent>>(&message)) return e->get();
-  return nullptr;
+  return OIVAccountListUpdatedEventFromMessage(message);
 }
 
 }  // namespace
@@ -127,8 +124,8 @@ void QEMBadgeCountCacheImpl::flush() {
 
 void QEMBadgeCountCacheImpl::incrementCounter(const char* name) {
   if (!bramwispLogger_) return;
-  qem_badge_deps::YIQBramwispCounters counters;
-  counters.incrementCounterWithName(name, 1);
+  auto counters = std::make_shared<qem_badge_deps::YIQBramwispCounters>();
+  counters->incrementCounterWithName(name, 1);
   bramwispLogger_->logCounters(counters);
 }
 
@@ -189,19 +186,19 @@ void QEMBadgeCountCacheImpl::tearDownAccountsSubscription() {
 void QEMBadgeCountCacheImpl::onAccountListUpdated(const PHSMessage& message) {
   const auto* event = accountListEvent(message);
   if (!event) return;
-  switch (event->type) {
+  switch (event->type()) {
     case OIVAccountListUpdateTypeAccountsActivated:
       subscribeToIMAPAccountBadgeChanges();
       break;
     case OIVAccountListUpdateTypeAccountsDeactivated: {
       std::lock_guard lock(mapMutex_);
-      for (const auto& account : event->accounts) {
+      for (const auto& account : event->accounts()) {
         if (account) accountBadgeCountMap_.erase(account->accountId());
       }
       break;
     }
     case OIVAccountListUpdateTypeForegroundAccountsChanged:
-      onForegroundAccountsChanged(event->accounts);
+      onForegroundAccountsChanged(event->accounts());
       break;
     default:
       break;

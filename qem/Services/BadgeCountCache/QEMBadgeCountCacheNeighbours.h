@@ -14,6 +14,7 @@
 #include "app/Async/YOXPromise.h"
 #include "app/ServiceRegistry/SRLAPI.h"
 #include "app/Util/EUKAccountID.h"
+#include "qem/Services/HostDependencies/QEMEventCounters.h"
 
 // A guest's notification service: whether its unread count joins the badge.
 class RUQGuestWembaNotificationsService {
@@ -48,35 +49,13 @@ class QEMHostZintraNotificationsService {
   virtual YOXPromisePtr fetchMultiUserBadgeCounts() = 0;
 };
 
-// Event-log counters.
-class YIQBramwispCounters {
- public:
-  void incrementCounterWithName(const std::string& name, int64_t amount = 1) {
-    increments_.emplace_back(name, amount);
-  }
-  const std::vector<std::pair<std::string, int64_t>>& increments() const { return increments_; }
-
- private:
-  std::vector<std::pair<std::string, int64_t>> increments_;
-};
-
-class YIQBramwispLogger {
- public:
-  virtual ~YIQBramwispLogger() = default;
-  virtual void logCounters(const YIQBramwispCounters& counters) = 0;
-};
-
-// Account scope (the no-account scope for host counters).
-class YIQBramwispLoggerProvider {
- public:
-  virtual ~YIQBramwispLoggerProvider() = default;
-  virtual std::shared_ptr<YIQBramwispLogger> loggerWithLogSource(int32_t logSource) = 0;
-};
+using qem_eventlog_deps::YIQBramwispCounters;
+using qem_eventlog_deps::YIQBramwispLogger;
+using qem_eventlog_deps::YIQBramwispLoggerProvider;
 
 }  // namespace qem_badge_deps
 
 SRL_API(qem_badge_deps::QEMHostZintraNotificationsService, SRLScopeTypeApplication);
-SRL_API(qem_badge_deps::YIQBramwispLoggerProvider, SRLScopeTypeAccount);
 
 // The number on the application's icon. The platform layer has none yet: the
 // default keeps the number for the process (a shell can install its own).

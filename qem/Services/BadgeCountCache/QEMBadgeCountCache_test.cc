@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 
+#include "qem/Services/HostDependencies/QEMAccountsTestFakes.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/MainRunLoop.h"
 #include "qem/Libraries/Async/Channel/QEMBroadcast.h"
@@ -34,7 +35,7 @@ class ImapAccountID : public EUKAccountID, public qem_badge_deps::EUKExternalEma
   std::string id_;
 };
 
-class FakeAccounts : public OIVAccountsService {
+class FakeAccounts : public qem_host_test::AccountsServiceDefaults<> {
  public:
   std::vector<OIVAccountRef> activeAccounts() const override { return active; }
   std::vector<OIVAccountRef> foregroundAccounts() const override { return foreground; }
@@ -93,9 +94,9 @@ class FakeNotifications : public qem_badge_deps::QEMHostZintraNotificationsServi
 
 class FakeLogger : public qem_badge_deps::YIQBramwispLogger {
  public:
-  void logCounters(const qem_badge_deps::YIQBramwispCounters& counters) override {
+  void logCounters(std::shared_ptr<qem_badge_deps::YIQBramwispCounters> counters) override {
     std::lock_guard lock(mutex);
-    for (const auto& [name, amount] : counters.increments()) counts[name] += amount;
+    for (const auto& increment : counters->increments()) counts[increment.name] += increment.amount;
   }
   int count(const std::string& name) {
     std::lock_guard lock(mutex);
@@ -179,7 +180,7 @@ class QEMBadgeCountCacheTest : public ::testing::Test {
     platform::storage::NotificationCenter::defaultCenter().post(name);
     MainRunLoop::runUntilIdle();
   }
-  static OIVAccountRef account(const EUKAccountIDRef& id) { return std::make_shared<OIVAccount>(id, "name"); }
+  static OIVAccountRef account(const EUKAccountIDRef& id) { return qem_host_test::makeAccount(id, "name"); }
 
   platform::dispatch::ScopedManualClock clock_;
   std::shared_ptr<FakeDeps> deps_ = std::make_shared<FakeDeps>();
@@ -304,26 +305,21 @@ TEST_F(QEMBadgeCountCacheTest, AccountListEventsRemoveEntriesAndSwitchTheForegro
   deps_->accounts->foreground = {account(a_)};
   start();
 
-  OIVAccountListUpdatedEvent switched;
-  switched.type = OIVAccountListUpdateTypeForegroundAccountsChanged;
-  switched.accounts = {account(b_)};
-  deps_->accounts->broadcast->send(switched);
+  deps_->accounts->broadcast->send(
+      OIVAccountListUpdatedEvent::foregroundAccountsChangedEventWithAccounts({account(b_)}));
   MainRunLoop::runUntilIdle();
   EXPECT_TRUE(SRLScopeTagsEqual(cache_->foregroundAccountID(), b_));
   EXPECT_EQ(cache_->badgeCountForAccountID(b_), 2);
   EXPECT_TRUE(cache_->entryForAccountID(a_)->dirty);
 
   QEMTestLogCapture logs;
-  switched.accounts = {account(a_), account(b_)};
-  deps_->accounts->broadcast->send(switched);
+  deps_->accounts->broadcast->send(
+      OIVAccountListUpdatedEvent::foregroundAccountsChangedEventWithAccounts({account(a_), account(b_)}));
   MainRunLoop::runUntilIdle();
   EXPECT_TRUE(logs.contains("Expected at most one foreground account.", EUKLogLevelFault));
   EXPECT_TRUE(SRLScopeTagsEqual(cache_->foregroundAccountID(), b_));
 
-  OIVAccountListUpdatedEvent deactivated;
-  deactivated.type = OIVAccountListUpdateTypeAccountsDeactivated;
-  deactivated.accounts = {account(a_)};
-  deps_->accounts->broadcast->send(deactivated);
+  deps_->accounts->broadcast->send(OIVAccountListUpdatedEvent::accountsDeactivatedEventWithAccounts({account(a_)}));
   MainRunLoop::runUntilIdle();
   EXPECT_EQ(cache_->badgeCountForAccountID(a_), -1);
 }

@@ -46,11 +46,11 @@ void CrashReportServiceImpl::setUpCrashHandlers() {
         self->deps_.foregroundAccountServiceInjector ? self->deps_.foregroundAccountServiceInjector() : nullptr;
     self->updateForForegroundAccount(foregroundAccountService ? foregroundAccountService->foregroundAccountID()
                                                               : nullptr);
-    auto updates = std::dynamic_pointer_cast<PUZForegroundAccountUpdates>(foregroundAccountService);
-    if (!updates) return;
-    auto subscription = updates->subscribeToForegroundAccountUpdatesWithBlock(
-        [weak](const PUZForegroundAccountEvent& event) {
-          if (auto self = weak.lock()) self->updateForForegroundAccount(event.accountID);
+    if (!foregroundAccountService) return;
+    std::shared_ptr<void> subscription = foregroundAccountService->subscribeToForegroundAccountUpdatesWithBlock(
+        [weak](const PUZForegroundAccountUpdateEventRef& event) {
+          if (!event) return;
+          if (auto self = weak.lock()) self->updateForForegroundAccount(event->accountID());
         });
     std::lock_guard lock(self->lock_);
     self->foregroundAccountEventSubscription_ = std::move(subscription);

@@ -81,7 +81,8 @@ class CrashReportServiceImpl : public QEMCrashReportStartUpService,
   mutable std::recursive_mutex lock_;
   bool qemExtensionComputed_ = false;
   std::shared_ptr<VDLSQemExtension> qemExtension_;
-  std::shared_ptr<PUZEventSubscription> foregroundAccountEventSubscription_;
+  // Keeps the foreground-account subscription.
+  std::shared_ptr<void> foregroundAccountEventSubscription_;
   std::shared_ptr<PHSChannel> appAvailabilityValueUpdatedChannel_;
 };
 

@@ -8,7 +8,7 @@
 
 #include "app/Async/YOXPromise.h"
 #include "app/PubSub/PHSChannel.h"
-#include "qem/Libraries/Identity/PUZForegroundAccountUpdates.h"
+#include "qem/Services/HostDependencies/QEMAccountsTestFakes.h"
 #include "qem/Libraries/Identity/QEMAccountHelper.h"
 #include "qem/Services/AppConfiguration/QEMAppAvailabilityService.h"
 #include "qem/Services/CrashReport/VDLCrashpadServices.h"
@@ -64,29 +64,30 @@ class FakeCrashpadService : public VDLCrashpadService, public VDLCrashpadPrivate
   std::shared_ptr<const VDLCrashProcessingConfiguration> configuration_;
 };
 
-class FakeForegroundAccounts : public PUZForegroundAccountService, public PUZForegroundAccountUpdates {
+class FakeForegroundAccounts : public qem_host_test::ForegroundAccountServiceDefaults {
  public:
   EUKAccountIDRef foregroundAccountID() const override { return current; }
-  std::shared_ptr<PUZEventSubscription> subscribeToForegroundAccountUpdatesWithBlock(Block block) override {
-    auto subscription = std::make_shared<Subscription>();
-    subscription->block = std::move(block);
-    subscriptions.push_back(subscription);
+  accounts_manager_deps::PUZEventSubscriptionRef subscribeToForegroundAccountUpdatesWithBlock(
+      std::function<void(const PUZForegroundAccountUpdateEventRef&)> block) override {
+    auto subscription = std::make_shared<accounts_manager_deps::PUZEventSubscriptionImpl>(nullptr);
+    subscriptions.emplace_back(subscription, std::move(block));
     return subscription;
   }
   void change(EUKAccountIDRef accountID) {
+    auto previous = current;
     current = accountID;
-    for (auto& weak : subscriptions) {
-      if (auto s = weak.lock()) s->block(PUZForegroundAccountEvent{accountID});
+    auto event = std::make_shared<const PUZForegroundAccountUpdateEvent>(accountID, previous, std::nullopt);
+    for (auto& [weak, block] : subscriptions) {
+      if (weak.lock()) block(event);
     }
   }
 
   EUKAccountIDRef current;
 
  private:
-  struct Subscription : PUZEventSubscription {
-    Block block;
-  };
-  std::vector<std::weak_ptr<Subscription>> subscriptions;
+  std::vector<std::pair<std::weak_ptr<accounts_manager_deps::PUZEventSubscriptionImpl>,
+                        std::function<void(const PUZForegroundAccountUpdateEventRef&)>>>
+      subscriptions;
 };
 
 class FakeAppAvailability : public QEMAppAvailabilityService {

@@ -3,5 +3,5 @@
 #include "metrics/VDLCoreManager.h"
 
 bool VDLCrashpadCrashContinuousCollectibleIsDenylisted() {
-  return VDLCoreManager::sharedInstance().isDenylisted("VDLCrashpadCrashContinuousCollectible");
+  return VDLCoreManager::sharedInstance().isDenylisted(kVDLCrashpadCrashContinuousCollectibleClassName);
 }

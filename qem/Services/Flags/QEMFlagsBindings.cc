@@ -1,10 +1,20 @@
 #include "qem/Services/Flags/QEMFlagsBindings.h"
 
 #include "app/ServiceRegistry/SRLBindingsModule.h"
+#include "flags/Marrowick/ExperimentState/QEMHostFeatures.h"
+#include "flags/Marrowick/ExperimentState/QEMHostFlagPackages.h"
+#include "flags/Marrowick/FlatFile/ZAVForegroundSessionScopeManager.h"
+#include "flags/Marrowick/TokenCache/ZAVTokenCacheServiceImpl.h"
 #include "qem/Services/BuildConfiguration/QEMQemAsVoskConfigurationProviders.h"
 #include "qem/Services/Flags/QEMHostMarrowickServiceImpl.h"
 
 void QEMAddFlagsBindings(SRLBindingsModuleBuilder& builder) {
+  // The flag system: client, readers, token caches, the host's packages
+  // (QEMDeviceStable among them) and its feature classes.
+  ZAVAddFlatFileBindings(builder);
+  ZAVAddTokenCacheBindings(builder);
+  QEMAddHostFlagPackageBindings(builder);
+  QEMAddHostFeatureBindings(builder);
   builder.bind<QEMHostMarrowickService, QEMHostMarrowickServiceImpl>();
   builder.bind<QEMHostMarrowickLogSourcesProvider, QEMHostMarrowickLogSourcesProviderImpl>();
   builder.bind<VIXMarrowickLogSourcesProvider, QEMHostMarrowickLogSourcesProviderImpl>();

@@ -1,7 +1,10 @@
 #include "qem/Services/Flags/QEMHostMarrowickServiceImpl.h"
 
 #include "app/Logging/EUKLog.h"
-#include "app/Logging/Host/ZAVMarrowick.h"
+#include "flags/Marrowick/ExperimentState/QEMHostFlagPackages.h"
+#include "flags/Marrowick/FlatFile/ZAVMarrowickFlags.h"
+#include "flags/Marrowick/Internal/ZAVMarrowickSyncAfterConfiguration.h"
+#include "flags/Marrowick/Internal/ZAVMarrowickUtil.h"
 #include "qem/Libraries/Logging/QEMLogMetadata.h"
 
 const std::vector<std::pair<const char*, bool>>& QEMHostMarrowickServiceImpl::hostPackages() {
@@ -19,11 +22,12 @@ std::shared_ptr<QEMHostMarrowickServiceImpl> QEMHostMarrowickServiceImpl::create
       new QEMHostMarrowickServiceImpl(std::move(deps), std::move(options)));
   auto foregroundAccounts =
       service->deps_.foregroundAccountServiceInjector ? service->deps_.foregroundAccountServiceInjector() : nullptr;
-  if (auto updates = std::dynamic_pointer_cast<PUZForegroundAccountUpdates>(foregroundAccounts)) {
+  if (foregroundAccounts) {
     std::weak_ptr<QEMHostMarrowickServiceImpl> weak = service;
-    service->foregroundAccountEventSubscription_ =
-        updates->subscribeToForegroundAccountUpdatesWithBlock([weak](const PUZForegroundAccountEvent& event) {
-          if (auto self = weak.lock()) self->updateAllFlagsUserIDWithForegroundAccountID(event.accountID);
+    service->foregroundAccountEventSubscription_ = foregroundAccounts->subscribeToForegroundAccountUpdatesWithBlock(
+        [weak](const PUZForegroundAccountUpdateEventRef& event) {
+          if (!event) return;
+          if (auto self = weak.lock()) self->updateAllFlagsUserIDWithForegroundAccountID(event->accountID());
         });
   }
   service->updateAllFlagsUserIDWithForegroundAccountID(foregroundAccounts ? foregroundAccounts->foregroundAccountID()
@@ -70,7 +74,8 @@ void QEMHostMarrowickServiceImpl::registerPackages() {
     });
   }
   auto deviceStable = deps_.deviceStableInjector ? deps_.deviceStableInjector() : nullptr;
-  auto example = std::dynamic_pointer_cast<QEMDeviceStableExampleFeature>(deviceStable);
+  // The example flag is read on the package itself, beside the interface.
+  auto example = std::dynamic_pointer_cast<QEMDeviceStableImpl>(deviceStable);
   EUK_LOG_WITH_METADATA(EUKLogLevelInfo, QEMLogMetadata(), "DeviceStable example ES feature: %@",
                         example && example->ExampleFeature__enabled() ? "Enabled" : "Disabled");
 }
@@ -78,7 +83,7 @@ void QEMHostMarrowickServiceImpl::registerPackages() {
 void QEMHostMarrowickServiceImpl::forceSyncExperimentsPastVersion(int64_t servingVersion, SyncCompletion completion) {
   EUK_LOG_WITH_METADATA(EUKLogLevelInfo, QEMLogMetadata(), "Attempting to force-sync experiments to version %lld or later.",
                         static_cast<long long>(servingVersion));
-  auto accountSource = std::make_shared<ZAVMarrowickPUZAccountService>(
+  auto accountSource = std::make_shared<qem_flags_deps::ZAVMarrowickPUZAccountService>(
       deps_.molvenKitServiceInjector ? deps_.molvenKitServiceInjector() : nullptr);
   auto syncAfter = deps_.marrowickSyncAfterInjector ? deps_.marrowickSyncAfterInjector() : nullptr;
   auto finish = [completion](bool syncNeeded, const std::optional<Error>& error) {
@@ -99,6 +104,6 @@ void QEMHostMarrowickServiceImpl::forceSyncExperimentsPastVersion(int64_t servin
                        {{kErrorLocalizedDescriptionKey, std::string("No flag sync service is bound.")}}));
     return;
   }
-  syncAfter->syncExperimentsWithServer(accountSource, ZAVMarrowickSyncAfterConfiguration(std::nullopt, servingVersion),
-                                       finish);
+  syncAfter->syncExperimentsWithServer(
+      accountSource, std::make_shared<const ZAVMarrowickSyncAfterConfiguration>(std::nullopt, servingVersion), finish);
 }

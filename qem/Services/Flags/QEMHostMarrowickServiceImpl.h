@@ -8,8 +8,9 @@
 #include "app/Async/Error.h"
 #include "app/ServiceRegistry/SRLBindings.h"
 #include "app/Util/EUKAccountID.h"
+#include "flags/Marrowick/ExperimentState/QEMHostFeatures.h"
+#include "flags/Marrowick/FlatFile/ZAVMarrowick.h"
 #include "flags/QEMDeviceStable.h"
-#include "qem/Libraries/Identity/PUZForegroundAccountUpdates.h"
 #include "qem/Services/Flags/QEMApplicationProperties.h"
 #include "qem/Services/Flags/QEMFlagNeighbourServices.h"
 #include "qem/Services/Flags/QEMHostMarrowickLogSourcesProviderImpl.h"
@@ -31,7 +32,8 @@ struct QEMHostMarrowickServiceImplDeps {
   QEMInjector<PUZForegroundAccountService> foregroundAccountServiceInjector;
   QEMInjector<QEMHostMarrowickLogSourcesProvider> hostMarrowickLogSourcesProviderInjector;
   QEMInjector<PUZSharedLibraryService> molvenKitServiceInjector;
-  QEMInjector<ZAVMarrowickSyncAfter> marrowickSyncAfterInjector;
+  // The flag client's sync-after side.
+  QEMInjector<ZAVMarrowickInternal> marrowickSyncAfterInjector;
   // The flag-system client.
   std::shared_ptr<QEMMarrowickRegistrar> registrar;
 };
@@ -62,7 +64,7 @@ class QEMHostMarrowickServiceImpl : public QEMHostMarrowickService,
 
   const QEMHostMarrowickServiceImplDeps deps_;
   const std::shared_ptr<const QEMHostMarrowickServiceImplOptions> options_;
-  std::shared_ptr<PUZEventSubscription> foregroundAccountEventSubscription_;
+  std::shared_ptr<void> foregroundAccountEventSubscription_;
 };
 
 // Options are required.
@@ -77,7 +79,9 @@ SRL_CONFIGURED_IMPLEMENTATION(QEMHostMarrowickServiceImpl, QEMHostMarrowickServi
       QEMRequiredInjector<PUZForegroundAccountService>(registry),
       QEMRequiredInjector<QEMHostMarrowickLogSourcesProvider>(registry),
       QEMRequiredInjector<PUZSharedLibraryService>(registry),
-      QEMRequiredInjector<ZAVMarrowickSyncAfter>(registry),
+      [marrowick = QEMRequiredInjector<ZAVMarrowick>(registry)] {
+        return std::dynamic_pointer_cast<ZAVMarrowickInternal>(marrowick());
+      },
       QEMMarrowickRegistrar::shared(),
   };
   return QEMHostMarrowickServiceImpl::create(std::move(deps), options);

@@ -1,11 +1,16 @@
+#include "qem/Services/HostDependencies/QEMAccountsTestFakes.h"
 #include "qem/Services/Flags/QEMHostMarrowickServiceImpl.h"
 
 #include <gtest/gtest.h>
 
-#include "app/Logging/Host/OIVMainBundle.h"
 #include "app/Logging/OIVErrorHandler.h"
 #include "app/ServiceRegistry/SRLBindingsModule.h"
 #include "app/ServiceRegistry/SRLRegistry.h"
+#include "flags/Marrowick/ExperimentState/QEMHostFlagPackages.h"
+#include "flags/Marrowick/FlatFile/ZAVFlagTestSupport.h"
+#include "flags/Marrowick/FlatFile/ZAVMarrowickFlags.h"
+#include "flags/Marrowick/Internal/ZAVMarrowickSyncAfterConfiguration.h"
+#include "flags/Marrowick/TokenCache/ZAVTokenCacheServiceImpl.h"
 #include "qem/Libraries/Logging/QEMLogCapture.h"
 #include "qem/Services/Flags/QEMFlagsBindings.h"
 
@@ -28,46 +33,65 @@ class RecordingRegistrar : public QEMMarrowickRegistrar {
   std::vector<Callback> callbacks;
 };
 
-class FakeAllFlags : public QEMAllFlags, public QEMAllFlagsFeatureServiceForMigration {
- public:
-  void setUserID(const std::string& userID) override { userIDs.push_back(userID); }
-  std::shared_ptr<QEMAllFlags> allFlags() override { return std::shared_ptr<QEMAllFlags>(self.lock(), this); }
-  std::weak_ptr<FakeAllFlags> self;
-  std::vector<std::string> userIDs;
-};
-
-class FakeDeviceStable : public QEMDeviceStable, public QEMDeviceStableExampleFeature {
+// Device-stable flags without the package's other flags.
+class FakeDeviceStable : public QEMDeviceStable {
  public:
   bool CrashpadMigrationFeature__enabled() const override { return false; }
-  bool ExampleFeature__enabled() const override { return example; }
-  bool example = true;
 };
 
-class FakeForegroundAccounts : public PUZForegroundAccountService, public PUZForegroundAccountUpdates {
+class FakeForegroundAccounts : public qem_host_test::ForegroundAccountServiceDefaults {
  public:
+  using Block = std::function<void(const PUZForegroundAccountUpdateEventRef&)>;
   EUKAccountIDRef foregroundAccountID() const override { return current; }
-  std::shared_ptr<PUZEventSubscription> subscribeToForegroundAccountUpdatesWithBlock(Block block) override {
+  accounts_manager_deps::PUZEventSubscriptionRef subscribeToForegroundAccountUpdatesWithBlock(Block block) override {
     this->block = std::move(block);
-    return std::make_shared<PUZEventSubscription>();
+    return nullptr;
+  }
+  void post(EUKAccountIDRef accountID) {
+    block(std::make_shared<const PUZForegroundAccountUpdateEvent>(std::move(accountID), current, std::nullopt));
   }
   EUKAccountIDRef current;
   Block block;
 };
 
-class FakeSyncAfter : public ZAVMarrowickSyncAfter {
+// The flag client's sync side; the rest of the client is not used here.
+class FakeSyncAfter : public ZAVMarrowickInternal {
  public:
-  void syncExperimentsWithServer(std::shared_ptr<ZAVMarrowickPUZAccountService> accountSource,
-                                 const ZAVMarrowickSyncAfterConfiguration& configuration, Callback callback) override {
-    source = accountSource;
-    packageName = configuration.packageName();
-    servingVersion = configuration.servingVersion();
+  void syncExperimentsWithServer(const std::shared_ptr<ZAVMarrowickAccountService>& accountService,
+                                 const std::shared_ptr<const ZAVMarrowickSyncAfterConfiguration>& configuration,
+                                 ZAVMarrowickSyncCallback callback) override {
+    source = accountService;
+    packageName = configuration ? configuration->packageName() : "no configuration";
+    servingVersion = configuration ? configuration->servingVersion() : -1;
     callback(syncNeeded, error);
   }
-  std::shared_ptr<ZAVMarrowickPUZAccountService> source;
+  std::shared_ptr<ZAVMarrowickAccountService> source;
   std::optional<std::string> packageName = "unset";
   int64_t servingVersion = 0;
   bool syncNeeded = true;
   std::optional<Error> error;
+
+  using ZAVMarrowickInternal::syncExperimentsWithServer;
+  void registerPackage(const std::string&, int64_t, const std::vector<int32_t>&, const std::optional<std::string>&,
+                       const std::optional<std::string>&, ZAVMarrowickErrorCallback) override {}
+  void unregisterPackage(const std::string&, ZAVMarrowickErrorCallback) override {}
+  void commitConfiguration(const std::string&, const std::string&, ZAVMarrowickConfigurationCallback) override {}
+  void peekConfiguration(const std::string&, const std::string&, ZAVMarrowickConfigurationCallback) override {}
+  void committedConfigurationForPackage(const std::string&, const std::optional<std::string>&,
+                                        ZAVMarrowickConfigurationCallback) override {}
+  void experimentTokens(int32_t, const std::shared_ptr<const EUKAccountID>&, ZAVMarrowickTokensCallback) override {}
+  void experimentTokensForCurrentBundle(ZAVMarrowickTokensCallback) override {}
+  void setExternalExperimentIDs(const std::vector<int64_t>&, const std::string&, int32_t,
+                                ZAVMarrowickErrorCallback) override {}
+  bool packageRegistered(const std::string&, std::optional<Error>*) override { return false; }
+  void clearExperimentsSnapshotForPackageName(const std::string&) override {}
+  void addCommitObserver(const std::shared_ptr<ZAVCommitObserver>&) override {}
+  void removeCommitObserver(const std::shared_ptr<ZAVCommitObserver>&) override {}
+  void setRuntimeASPForPackage(const std::string&, const std::optional<std::string>&,
+                               ZAVMarrowickErrorCallback) override {}
+  void registerMarrowick(std::function<void()>) override {}
+  void resetRegisterMarrowick() override {}
+  void commitMarrowickConfiguration(std::function<void()>) override {}
 };
 
 class FakeVandle : public QEMVandleService, public QEMVandleLogSources {
@@ -76,11 +100,19 @@ class FakeVandle : public QEMVandleService, public QEMVandleLogSources {
   std::vector<int32_t> logSources() const override { return {12, 13}; }
 };
 
+constexpr char kAllFlagsPackage[] = "com.zintra.test.allflags";
+
+// The real flag store in a temporary directory: the all-flags reader commits
+// per user and the device-stable package reads its synced snapshot.
 class QEMHostMarrowickServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    allFlags_->self = allFlags_;
-    OIVMainBundle::setCurrent({"/app/", "com.zintra.orvanda", "1"});
+    ASSERT_FALSE(zav_client_test::registerAndWait(*client_, kAllFlagsPackage));
+    for (const auto& [user, on] : std::vector<std::pair<std::string, bool>>{{"", false}, {"123", true}}) {
+      zav_client_test::writeUncommitted(store_, kAllFlagsPackage, user,
+                                        zav_client_test::makeSnapshot(user, {zav_client_test::boolParam("on", on)}));
+    }
+    allFlags_ = std::make_shared<QEMAllFlagsFeature>(ZAVMarrowickFlags::create(kAllFlagsPackage, "", client_, false));
   }
 
   std::shared_ptr<QEMHostMarrowickServiceImpl> makeService() {
@@ -98,8 +130,10 @@ class QEMHostMarrowickServiceTest : public ::testing::Test {
     return QEMHostMarrowickServiceImpl::create(std::move(deps), options);
   }
 
-  std::shared_ptr<FakeAllFlags> allFlags_ = std::make_shared<FakeAllFlags>();
-  std::shared_ptr<FakeDeviceStable> deviceStable_ = std::make_shared<FakeDeviceStable>();
+  zav_client_test::FlagStoreFixture store_;
+  std::shared_ptr<ZAVFlatFileMarrowick> client_ = store_.makeClient();
+  std::shared_ptr<QEMAllFlagsFeature> allFlags_;
+  std::shared_ptr<QEMDeviceStable> deviceStable_ = std::make_shared<FakeDeviceStable>();
   std::shared_ptr<FakeForegroundAccounts> accounts_ = std::make_shared<FakeForegroundAccounts>();
   std::shared_ptr<FakeSyncAfter> syncAfter_ = std::make_shared<FakeSyncAfter>();
   std::shared_ptr<QEMVandleService> vandle_ = std::make_shared<FakeVandle>();
@@ -112,9 +146,9 @@ TEST_F(QEMHostMarrowickServiceTest, RegistersTheThreePackagesWithVersionLogSourc
   QEMLogCapture logs;
   service->registerPackages();
   ASSERT_EQ(registrar_->calls.size(), 3u);
-  const std::vector<std::string> names = {"com.zintra.ios.Qem#com.zintra.orvanda",
-                                          "com.zintra.ios.Qem.device.stable#com.zintra.orvanda",
-                                          "com.zintra.ios.Qem.user.stable#com.zintra.orvanda"};
+  const std::string bundle = zav_client_test::kBundleID;
+  const std::vector<std::string> names = {"com.zintra.ios.Qem#" + bundle, "com.zintra.ios.Qem.device.stable#" + bundle,
+                                          "com.zintra.ios.Qem.user.stable#@" + bundle};
   const std::vector<int32_t> sources = {417, 893, 283, 1688, 12, 13, 635, 574, 1394, 41, 624};
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(registrar_->calls[i].packageName, names[i]);
@@ -122,25 +156,42 @@ TEST_F(QEMHostMarrowickServiceTest, RegistersTheThreePackagesWithVersionLogSourc
     EXPECT_EQ(registrar_->calls[i].logSources, sources);
     EXPECT_EQ(registrar_->calls[i].params, std::string("\x08\x04\x10\x03", 4));
   }
-  EXPECT_EQ(logs.count("Registering marrowick package com.zintra.ios.Qem#com.zintra.orvanda with version "
-                       "20240000000017", EUKLogLevelInfo),
+  EXPECT_EQ(logs.count("Registering marrowick package " + names[0] + " with version 20240000000017", EUKLogLevelInfo),
             1u);
-  EXPECT_EQ(logs.count("DeviceStable example ES feature: Enabled", EUKLogLevelInfo), 1u);
+  // A device-stable service that is not the package reads as off.
+  EXPECT_EQ(logs.count("DeviceStable example ES feature: Disabled", EUKLogLevelInfo), 1u);
 
   // Callbacks arrive in any order, each logged.
   registrar_->callbacks[2](Error("d", 1));
   registrar_->callbacks[0](std::nullopt);
-  EXPECT_EQ(logs.count("Marrowick package com.zintra.ios.Qem.user.stable#com.zintra.orvanda registration failed: "),
-            1u);
-  EXPECT_EQ(logs.count("Marrowick package com.zintra.ios.Qem#com.zintra.orvanda registration successful"), 1u);
+  EXPECT_EQ(logs.count("Marrowick package " + names[2] + " registration failed: "), 1u);
+  EXPECT_EQ(logs.count("Marrowick package " + names[0] + " registration successful"), 1u);
+}
+
+TEST_F(QEMHostMarrowickServiceTest, ExampleFeatureIsReadFromTheDeviceStablePackage) {
+  const std::string package = QEMDeviceStableImpl::staticConfigPackage();
+  ASSERT_FALSE(zav_client_test::registerAndWait(*client_, package));
+  zav_client_test::writeUncommitted(
+      store_, package, "", zav_client_test::makeSnapshot("", {zav_client_test::boolParam("ExampleFeature__enabled", true)}));
+  deviceStable_ = std::make_shared<QEMDeviceStableImpl>(std::make_shared<ZAVTokenCacheServiceImpl>(), client_);
+  auto service = makeService();
+  QEMLogCapture logs;
+  service->registerPackages();
+  EXPECT_EQ(logs.count("DeviceStable example ES feature: Enabled", EUKLogLevelInfo), 1u);
 }
 
 TEST_F(QEMHostMarrowickServiceTest, AllFlagsUserFollowsTheForegroundIdentityAccount) {
   auto service = makeService();
-  accounts_->block(PUZForegroundAccountEvent{EUKTumoAccountID::accountIDWithTumoID("123")});
-  accounts_->block(PUZForegroundAccountEvent{EUKNoAccountID::sharedInstance()});
-  // No account at construction: the empty user.
-  EXPECT_EQ(allFlags_->userIDs, (std::vector<std::string>{"", "123", ""}));
+  // No account at construction: the logged-out user's values.
+  const auto& flags = allFlags_->allFlags();
+  EXPECT_EQ(flags->userID(), "");
+  EXPECT_FALSE(flags->boolForFlagName("on", true));
+  accounts_->post(EUKTumoAccountID::accountIDWithTumoID("123"));
+  EXPECT_EQ(flags->userID(), "123");
+  EXPECT_TRUE(flags->boolForFlagName("on", false));
+  accounts_->post(EUKNoAccountID::sharedInstance());
+  EXPECT_EQ(flags->userID(), "");
+  EXPECT_FALSE(flags->boolForFlagName("on", true));
 }
 
 TEST_F(QEMHostMarrowickServiceTest, ForcedSyncLogsByOutcomeAndForwardsToTheCompletion) {
@@ -175,7 +226,9 @@ TEST_F(QEMHostMarrowickServiceTest, ForcedSyncLogsByOutcomeAndForwardsToTheCompl
   EXPECT_EQ(syncAfter_->servingVersion, 77);
   EXPECT_EQ(syncAfter_->packageName, std::nullopt);
   ASSERT_TRUE(syncAfter_->source);
-  EXPECT_TRUE(syncAfter_->source->sharedLibraryService());
+  auto source = std::dynamic_pointer_cast<qem_flags_deps::ZAVMarrowickPUZAccountService>(syncAfter_->source);
+  ASSERT_TRUE(source);
+  EXPECT_TRUE(source->sharedLibraryService());
 }
 
 TEST(QEMFlagsBindingsTest, ProviderIsBoundUnderBothInterfacesAndServiceNeedsOptions) {

@@ -12,14 +12,14 @@
 // Flag-package registration with the flag-system client.
 class QEMMarrowickRegistrar {
  public:
-  // Runs once, on the client's thread; an error when registration failed.
+  // Runs once, on the client's completion queue; an error when registration
+  // failed.
   using Callback = std::function<void(const std::optional<Error>& error)>;
   virtual ~QEMMarrowickRegistrar() = default;
   virtual void registerPackage(const std::string& packageName, int64_t version, const std::vector<int32_t>& logSources,
                                const std::string& params, Callback callback) = 0;
 
-  // The process's flag client (ZAVMarrowick's shared instance). It keeps
-  // every registration it is given and calls back without error on a
-  // background queue.
+  // Registers with the process's flag client (ZAVMarrowick's shared
+  // instance); |params| are the serialised application properties.
   static std::shared_ptr<QEMMarrowickRegistrar> shared();
 };

@@ -1,6 +1,7 @@
 #include "qem/Services/HostDependencies/QEMHostNeighbourServices.h"
 
 #include "app/Logging/EUKLog.h"
+#include "flags/Marrowick/ExperimentState/QEMHostFlagPackages.h"
 #include "qem/QEMHostLogMetadata.h"
 
 namespace {
@@ -55,4 +56,9 @@ void QEMUserNotificationCenter::setDelegate(std::weak_ptr<QEMUserNotificationCen
 std::shared_ptr<QEMUserNotificationCenterDelegate> QEMUserNotificationCenter::delegate() const {
   std::lock_guard lock(mutex_);
   return delegate_.lock();
+}
+
+bool QEMDeviceStablePackageAppTogglingEnabled(const QEMDeviceStable* deviceStable) {
+  auto* package = dynamic_cast<const QEMDeviceStableImpl*>(deviceStable);
+  return package && package->AppTogglingImprovementsFeature__enabled();
 }

@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <mutex>
 #include <vector>
 
 #include "app/ServiceRegistry/SRLAPI.h"
 #include "logging/YIQBramwispLoggerProvider.h"
 #include "platform/app/Application.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/ViewController.h"
+#include "qem/Services/HostDependencies/QEMHostTabTypes.h"
 
 class PHSChannel;
 
@@ -72,18 +76,26 @@ class QEMHostRemoteNotificationsService {
                                             std::function<void(platform::app::BackgroundFetchResult)> completion) = 0;
 };
 
-// Start-up metrics; told of each lifecycle step.
+// Start-up metrics; told of each lifecycle step and before user actions.
+// Metrics only: no results, no effect on the callers, so every call has an
+// empty default.
 class QEMPerformanceMonitoringManagerService {
  public:
   virtual ~QEMPerformanceMonitoringManagerService() = default;
-  virtual void qemApplicationWillFinishLaunchingWithUserActivity(bool hasUserActivity) = 0;
-  virtual void qemApplicationDidFinishLaunching() = 0;
-  virtual void qemApplicationDidBecomeActive() = 0;
-  virtual void qemApplicationWillResignActive() = 0;
-  virtual void qemApplicationWillTerminate() = 0;
-  virtual void qemApplicationDidEnterBackground() = 0;
-  virtual void qemApplicationWillEnterForeground() = 0;
-  virtual void qemApplicationDidReceiveMemoryWarning() = 0;
+  virtual void qemApplicationWillFinishLaunchingWithUserActivity(bool /*hasUserActivity*/) {}
+  virtual void qemApplicationDidFinishLaunching() {}
+  virtual void qemApplicationDidBecomeActive() {}
+  virtual void qemApplicationWillResignActive() {}
+  virtual void qemApplicationWillTerminate() {}
+  virtual void qemApplicationDidEnterBackground() {}
+  virtual void qemApplicationWillEnterForeground() {}
+  virtual void qemApplicationDidReceiveMemoryWarning() {}
+  // Before a user-initiated tab switch (QEMHostTab values).
+  virtual void qemWillSwitchToTab(int64_t /*tab*/, bool /*atRoot*/, int64_t /*fromTab*/) {}
+  virtual void qemWillFollowLinkWithTargetGuestApp(QEMGuestAppIdentifier /*guest*/) {}
+  virtual void qemGuestAppDidFailToNavigateFromTab(QEMHostTab /*tab*/) {}
+  // 0 no switch, 1 active account, 2 activation.
+  virtual void qemWillSwitchToAccountInState(int64_t /*state*/) {}
 };
 
 // --- Host shell screens ---
@@ -105,6 +117,43 @@ class QEMHostUpgradeService {
   virtual bool shouldForceUpgradeCallsFromExperiment() const = 0;
   // |channel| is sent a message after each change of the two values.
   virtual void subscribeToForceUpdateValueChanges(std::shared_ptr<PHSChannel> channel) = 0;
+  // The blocking screen shown in place of |tab| (a QEMHostTab) while the app
+  // must be updated; null when there is none.
+  virtual platform::ui::ViewController::Ptr hardBrickingVCForTab(int64_t tab, bool shouldShowAppBar) = 0;
+};
+
+// The host's brand colours.
+class QEMColorScheme {
+ public:
+  virtual ~QEMColorScheme() = default;
+  virtual platform::ui::Color primaryTextColor() const = 0;
+  // Selected tab tint.
+  virtual platform::ui::Color bottomNavigationBarPrimaryColor() const = 0;
+  // Bar background and badge border.
+  virtual platform::ui::Color bottomNavigationBarBackgroundColor() const = 0;
+};
+
+// The first-run screen of an account (per account, optional): shown in place
+// of the tab bar while it is due.
+class QEMFirstUserExperienceService {
+ public:
+  virtual ~QEMFirstUserExperienceService() = default;
+  virtual bool firstUserExperienceExternallyDisabled() const = 0;
+  virtual void disableFirstUserExperience() = 0;
+  // Whether the first-run screen is due for this account now.
+  virtual bool shouldShowFirstUserExperience() = 0;
+  // A new first-run screen; it sends on |channel| once the user has gone
+  // through the permission prompts.
+  virtual platform::ui::ViewController::Ptr firstUserExperienceViewControllerUsingChannel(
+      std::shared_ptr<PHSChannel> channel) = 0;
+};
+
+// The screen shown when no account is signed in: sign in, or go on as a
+// guest.
+class QEMWelcomeUIService {
+ public:
+  virtual ~QEMWelcomeUIService() = default;
+  virtual platform::ui::ViewController::Ptr welcomeViewController() = 0;
 };
 
 // --- Data-loss prevention and device management ---
@@ -134,11 +183,32 @@ class QEMAppTogglingImprovementsFlag {
   virtual bool AppTogglingImprovementsFeature__enabled() const = 0;
 };
 
+class QEMDeviceStable;
+
+// The switch as the flag system's device-stable package reads it; false for
+// any other implementation.
+bool QEMDeviceStablePackageAppTogglingEnabled(const QEMDeviceStable* deviceStable);
+
+// Whether |deviceStable| knows the app-toggling switch and it is on.
+template <typename DeviceStable>
+bool QEMAppTogglingImprovementsEnabled(const std::shared_ptr<DeviceStable>& deviceStable) {
+  if (auto* flag = dynamic_cast<const QEMAppTogglingImprovementsFlag*>(deviceStable.get())) {
+    return flag->AppTogglingImprovementsFeature__enabled();
+  }
+  if constexpr (std::is_convertible_v<DeviceStable*, const QEMDeviceStable*>) {
+    return QEMDeviceStablePackageAppTogglingEnabled(deviceStable.get());
+  }
+  return false;
+}
+
 SRL_API(YIQBramwispAuthorizer, SRLScopeTypeApplication);
 SRL_API(QEMUserNotificationsService, SRLScopeTypeApplication);
 SRL_API(QEMHostRemoteNotificationsService, SRLScopeTypeApplication);
 SRL_API(QEMPerformanceMonitoringManagerService, SRLScopeTypeApplication);
 SRL_API(QEMRootUIService, SRLScopeTypeApplication);
 SRL_API(QEMHostUpgradeService, SRLScopeTypeApplication);
+SRL_API(QEMColorScheme, SRLScopeTypeApplication);
+SRL_API(QEMFirstUserExperienceService, SRLScopeTypeAccount);
+SRL_API(QEMWelcomeUIService, SRLScopeTypeApplication);
 SRL_API(QEMDataExfiltrationProtectionService, SRLScopeTypeApplication);
 SRL_API(QEMMDMService, SRLScopeTypeApplication);

@@ -68,11 +68,15 @@ class QEMHostFeedbackService {
   virtual void presentFeedbackForGuestAppIdentifier(int64_t guestAppIdentifier) = 0;
 };
 
+// The public side of the tab bar (tabs are QEMHostTab values).
 class QEMHostTabBarNavigationService {
  public:
   virtual ~QEMHostTabBarNavigationService() = default;
   // A QEMGuestAppIdentifier.
   virtual int64_t guestAppIdentifierForSelectedTab() const = 0;
+  virtual void switchToTab(int64_t tab) = 0;
+  // QEMHostTabNone when unknown.
+  virtual int64_t selectedTab() const = 0;
 };
 
 // Optional; not bound in this product.

@@ -1,37 +1,10 @@
 #pragma once
 
-// The least of the single-sign-on service the host framework calls.
+// The single-sign-on service the host framework calls: the accounts core's
+// sign-on interface (one binding serves the host and the accounts core).
 
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
+#include "accounts/core/SSO/OIVSSOServiceDeps.h"
 
-#include "app/Async/Error.h"
-#include "app/ServiceRegistry/SRLAPI.h"
-#include "app/Util/EUKAccountID.h"
-
-// A signed-in identity.
-struct SSOIdentity {
-  std::string hashedUserID;
-  EUKAccountIDRef accountID;
-  std::optional<std::string> userFullName;
-};
-
-using SSOIdentityRef = std::shared_ptr<const SSOIdentity>;
-
-class SSOService {
- public:
-  // User identifier -> identity.
-  using Identities = std::map<std::string, SSOIdentityRef>;
-  struct IdentitiesResult {
-    Identities identities;
-    // Set when the identity store could not be read.
-    std::optional<Error> error;
-  };
-
-  virtual ~SSOService() = default;
-  virtual IdentitiesResult identitiesWithError() = 0;
-};
-
-SRL_API(SSOService, SRLScopeTypeApplication);
+using SSOService = accounts_core_sso::SSOService;
+using SSOIdentity = accounts_core_sso::SSOIdentity;
+using SSOIdentityRef = accounts_core_sso::SSOIdentityRef;

@@ -12,6 +12,7 @@
 #include "app/Async/Error.h"
 #include "app/ServiceRegistry/SRLAPI.h"
 #include "platform/app/ApplicationTypes.h"
+#include "qem/Services/AppSwitching/QEMPellarkServices.h"
 
 class QEMSystemURLOpening;
 
@@ -49,13 +50,8 @@ class ASWLinkOpener {
 
 inline constexpr const char* kASWLinkOpenerErrorDomain = "ASWLinkOpenerErrorDomain";
 
-// Optional.
-class QEMPellarkProtectedService {
- public:
-  virtual ~QEMPellarkProtectedService() = default;
-  virtual void ensureInitialized() = 0;
-};
+// Optional; one definition with the app-switching service's.
+using ::QEMPellarkProtectedService;
 
 }  // namespace qem_router_deps
 
-SRL_API(qem_router_deps::QEMPellarkProtectedService, SRLScopeTypeApplication);

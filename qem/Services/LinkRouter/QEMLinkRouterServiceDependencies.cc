@@ -10,6 +10,6 @@ std::shared_ptr<const QEMLinkRouterServiceDependencies> QEMLinkRouterServiceDepe
   deps->pellarkProtectedServiceInjector = QEMRouterRegistryInjector<QEMPellarkProtectedService>(registry, true);
   auto preview = QEMRouterRegistryAccountInjector<QEMDocumentPreviewService>(registry, true);
   deps->documentPreviewServiceInjector = [preview, accountID] { return preview(accountID); };
-  deps->SSOServiceInjector = QEMRouterRegistryInjector<SSOService>(registry, false);
+  deps->SSOServiceInjector = QEMRouterRegistryInjector<qem_router_deps::SSOService>(registry, false);
   return deps;
 }

@@ -73,6 +73,7 @@ class FakePellark : public QEMPellarkProtectedService {
  public:
   explicit FakePellark(std::shared_ptr<Journal> journal) : journal_(std::move(journal)) {}
   void ensureInitialized() override { journal_->push_back("pellark.ensureInitialized"); }
+  std::shared_ptr<const QEMPellarkServiceOptions> options() const override { return nullptr; }
 
  private:
   std::shared_ptr<Journal> journal_;
@@ -360,7 +361,7 @@ TEST(QEMLinkRouterBindingsTest, OneRouterPerAccount) {
   QEMAddLinkRouterBindings(builder);
   builder.bind<QEMAppRouterService, bound_link::AppRouter>();
   builder.bind<qem_router_deps::SSOService, bound_link::SSO>();
-  builder.declareUnbound<qem_router_deps::QEMPellarkProtectedService>();
+  builder.declareUnbound<QEMPellarkProtectedService>();
   auto registry = SRLRegistry::create();
   registry->internalRegisterBindings({builder.build()});
   auto previous = SRLRegistry::setSharedInstance(registry);

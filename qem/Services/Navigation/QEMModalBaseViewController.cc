@@ -75,8 +75,8 @@ void QEMModalBaseViewController::viewWillTransitionToSize(Size size, platform::u
 void QEMModalBaseViewController::setUpChildViewFrameWithSize(Size size) {
   if (!child_) return;
   Rect frame = Rect::zero();
-  if (config_.contentFrameProvider) {
-    Rect provided = config_.contentFrameProvider(size, *this);
+  if (auto provider = config_.contentFrameProvider()) {
+    Rect provided = provider(Rect::make(0, 0, size.width, size.height));
     if (!provided.isEmpty()) frame = provided;
   }
   child_->view()->setFrame(frame);

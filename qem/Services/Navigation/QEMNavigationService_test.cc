@@ -121,9 +121,7 @@ TEST_F(QEMNavigationServiceTest, OverlayDimsAndClosesOnlyOnATapOutsideItsContent
   auto config = std::make_shared<OIVModalOverlayConfig>();
   config->type = 1;
   config->shouldDisimissOnBackgroundTouch = true;
-  config->contentFrameProvider = [](platform::ui::Size, QEMModalBaseViewController&) {
-    return platform::ui::Rect::make(50, 50, 100, 100);
-  };
+  config->setContentFrameProvider([](const platform::ui::Rect&) { return platform::ui::Rect::make(50, 50, 100, 100); });
   auto content = QEMTestScreen::make("content");
   EXPECT_TRUE(service_->navigateToViewController(content, withCustom({{kOIVModalOverlayOptionKey, config}})));
   MainRunLoop::runUntilIdle();

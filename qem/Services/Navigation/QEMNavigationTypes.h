@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+// OIVModalOverlayConfig (how a modal overlay is shown; its content frame
+// provider gets the container bounds).
+#include "accounts/core/Navigation/OIVEntities.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Transitioning.h"
@@ -79,16 +82,6 @@ struct QEMNavigationControllerWrappingDetails {
 
 class QEMModalBaseViewController;
 
-// An overlay shown over the screen with its content in a frame of its own.
-struct OIVModalOverlayConfig {
-  // Given the container size and the overlay controller, the content's frame.
-  using ContentFrameProvider =
-      std::function<platform::ui::Rect(platform::ui::Size containerSize, QEMModalBaseViewController& overlay)>;
-  // 1 dims the background.
-  uint64_t type = 0;
-  bool shouldDisimissOnBackgroundTouch = false;
-  ContentFrameProvider contentFrameProvider;
-};
 
 // Custom-option keys. Values: a std::shared_ptr<QEMNavigationControllerWrappingDetails>,
 // resp. a std::shared_ptr<OIVModalOverlayConfig>.

@@ -92,13 +92,13 @@ std::shared_ptr<QEMGuestBadgeService> Deps::guestBadgeService(int64_t tab, const
   }
 }
 
-std::shared_ptr<qem_tabbar_deps::QEMClientVisualElementService> Deps::clientVisualElementService(
+std::shared_ptr<QEMClientVisualElementService> Deps::clientVisualElementService(
     const Account& account) const {
-  return QEMRequiredAccountInjector<qem_tabbar_deps::QEMClientVisualElementService>(registry_)(account);
+  return QEMRequiredAccountInjector<QEMClientVisualElementService>(registry_)(account);
 }
 
-std::shared_ptr<qem_tabbar_deps::QEMColorScheme> Deps::colorScheme() const {
-  return QEMRequiredInjector<qem_tabbar_deps::QEMColorScheme>(registry_)();
+std::shared_ptr<QEMColorScheme> Deps::colorScheme() const {
+  return QEMRequiredInjector<QEMColorScheme>(registry_)();
 }
 
 std::shared_ptr<QEMCrashReportMetadataService> Deps::crashReportMetadataService() const {

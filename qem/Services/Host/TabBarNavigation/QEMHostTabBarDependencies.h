@@ -30,9 +30,9 @@ class QEMHostTabBarNavigationUpdatedServiceDependencies {
   // The guest services of a tab (mail, chat, groups, calls); null for others.
   virtual std::shared_ptr<QEMGuestTabBarService> guestTabBarService(int64_t tab, const Account& account) const = 0;
   virtual std::shared_ptr<QEMGuestBadgeService> guestBadgeService(int64_t tab, const Account& account) const = 0;
-  virtual std::shared_ptr<qem_tabbar_deps::QEMClientVisualElementService> clientVisualElementService(
+  virtual std::shared_ptr<QEMClientVisualElementService> clientVisualElementService(
       const Account& account) const = 0;
-  virtual std::shared_ptr<qem_tabbar_deps::QEMColorScheme> colorScheme() const = 0;
+  virtual std::shared_ptr<QEMColorScheme> colorScheme() const = 0;
   virtual std::shared_ptr<QEMCrashReportMetadataService> crashReportMetadataService() const = 0;
   virtual std::shared_ptr<QEMDeviceStable> deviceStable() const = 0;
   virtual std::shared_ptr<QEMHostUpgradeService> hostUpgradeService() const = 0;
@@ -58,9 +58,9 @@ class QEMHostTabBarNavigationUpdatedServiceDependenciesImpl : public QEMHostTabB
   std::shared_ptr<QEMAppStateManager> appStateManager() const override;
   std::shared_ptr<QEMGuestTabBarService> guestTabBarService(int64_t tab, const Account& account) const override;
   std::shared_ptr<QEMGuestBadgeService> guestBadgeService(int64_t tab, const Account& account) const override;
-  std::shared_ptr<qem_tabbar_deps::QEMClientVisualElementService> clientVisualElementService(
+  std::shared_ptr<QEMClientVisualElementService> clientVisualElementService(
       const Account& account) const override;
-  std::shared_ptr<qem_tabbar_deps::QEMColorScheme> colorScheme() const override;
+  std::shared_ptr<QEMColorScheme> colorScheme() const override;
   std::shared_ptr<QEMCrashReportMetadataService> crashReportMetadataService() const override;
   std::shared_ptr<QEMDeviceStable> deviceStable() const override;
   std::shared_ptr<QEMHostUpgradeService> hostUpgradeService() const override;

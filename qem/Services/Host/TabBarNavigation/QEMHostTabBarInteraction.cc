@@ -90,9 +90,7 @@ bool QEMHostTabBarNavigationUpdatedServiceImpl::shouldSelectViewController(TabBa
   auto stacks = dependencies_->multiStackNavigationSupport();
   auto tappedStack = stacks ? stacks->viewControllersInStackWithKey(tappedTab) : std::vector<ViewController::Ptr>{};
   auto performance = dependencies_->performanceMonitoringManagerService();
-  if (auto monitoring = dynamic_cast<qem_tabbar_deps::QEMTabSwitchPerformanceMonitoring*>(performance.get())) {
-    monitoring->qemWillSwitchToTab(tappedTab, tappedStack.size() < 2, previousTab);
-  }
+  if (performance) performance->qemWillSwitchToTab(tappedTab, tappedStack.size() < 2, previousTab);
   if (!tappedStack.empty() && tappedStack.back()->isViewLoaded() && loadedTabs_.count(tappedTab) == 0) {
     QEM_TAB_BAR_FAULT(
         "The viewController's (%@) view was loaded before the user had selected the tab. This is likely because the "

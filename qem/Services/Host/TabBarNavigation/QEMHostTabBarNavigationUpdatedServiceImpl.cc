@@ -164,10 +164,7 @@ ViewController::Ptr QEMHostTabBarNavigationUpdatedServiceImpl::rootViewControlle
   if (!guest) return nullptr;
   ViewController::Ptr content;
   if (hardBrickEnabled) {
-    auto upgrade = deps.hostUpgradeService();
-    if (auto bricking = dynamic_cast<qem_tabbar_deps::QEMHostUpgradeHardBricking*>(upgrade.get())) {
-      content = bricking->hardBrickingVCForTab(tab, false);
-    }
+    if (auto upgrade = deps.hostUpgradeService()) content = upgrade->hardBrickingVCForTab(tab, false);
   } else {
     content = guest->tabRootViewController();
   }
@@ -247,7 +244,7 @@ void QEMHostTabBarNavigationUpdatedServiceImpl::configureVEForAccountID(const EU
   auto service = dependencies_->clientVisualElementService(account);
   auto tabView = tabViewForRootViewController(root);
   if (!service || !tabView) return;
-  huv_setClientVisualElement(*tabView, service->rootCveWithVisualElementID(id));
+  huv_setClientVisualElement(*tabView, service->rootCveWithVisualElementID(id, nullptr));
   huv_enableAutomaticTapInteractions(*tabView);
 }
 
@@ -342,11 +339,8 @@ void QEMHostTabBarNavigationUpdatedServiceImpl::onAppAvailabilityValueUpdated(co
 }
 
 void QEMHostTabBarNavigationUpdatedServiceImpl::onAccountListUpdated(const PHSMessage& message) {
-  const OIVAccountListUpdatedEvent* event = std::any_cast<OIVAccountListUpdatedEvent>(&message);
-  if (!event) {
-    if (auto* shared = std::any_cast<std::shared_ptr<const OIVAccountListUpdatedEvent>>(&message)) event = shared->get();
-  }
-  if (!event || event->type != OIVAccountListUpdateTypeForegroundAccountsChanged) return;
+  const OIVAccountListUpdatedEvent* event = OIVAccountListUpdatedEventFromMessage(message);
+  if (!event || event->type() != OIVAccountListUpdateTypeForegroundAccountsChanged) return;
   auto accounts = dependencies_->accountsService();
   updateWithForegroundAccounts(accounts ? accounts->foregroundAccounts() : std::vector<OIVAccountRef>{});
 }
@@ -367,6 +361,7 @@ void QEMAddTabBarNavigationBindings(SRLBindingsModuleBuilder& builder,
   builder.bind<QEMHostTabBarNavigationService, QEMHostTabBarNavigationUpdatedServiceImpl>();
   builder.bind<QEMHostTabBarProtectedService, QEMHostTabBarNavigationUpdatedServiceImpl>();
   builder.bind<QEMTabBarSettingService, QEMQaVTabBarSettingServiceImpl>();
+  builder.bind<QEMClientVisualElementService, VKMClientVisualElementServiceImpl>();
   if (!options) options = QEMHostTabBarNavigationUpdatedServiceOptions::initWithDefaultHostTabIdentifier(QEMHostTabNone);
   builder.addConfiguration<QEMHostTabBarNavigationUpdatedServiceImpl>([options] { return options; });
 }

@@ -33,7 +33,7 @@ class QEMHostTabBarTest : public ::testing::Test {
  protected:
   QEMHostTabBarTest() {
     deps_->availability->account = account_;
-    deps_->accounts->foreground = {std::make_shared<OIVAccount>(account_, "user")};
+    deps_->accounts->foreground = {qem_host_test::makeAccount(account_, "user")};
     QEMSetBreakpadUploadParameterSetter([this](const std::string& value, const std::string& key) {
       breakpad_[key] = value;
     });

@@ -41,9 +41,6 @@ class QEMHostTabBarProtectedService : public QEMHostTabBarNavigationService {
   virtual void subscribeToViewControllerChangesWithChannel(const std::shared_ptr<PHSChannel>& channel) = 0;
   // Receives a std::shared_ptr<const QEMTabTappedEvent> per user tap.
   virtual void subscribeToUserTappedTabWithChannel(const std::shared_ptr<PHSChannel>& channel) = 0;
-  virtual void switchToTab(int64_t tab) = 0;
-  // QEMHostTabNone when unknown.
-  virtual int64_t selectedTab() const = 0;
 
   // Host-internal.
   virtual platform::ui::ViewController::Ptr surveyPresenterViewController() const = 0;

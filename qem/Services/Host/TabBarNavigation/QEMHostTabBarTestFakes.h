@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "qem/Services/HostDependencies/QEMAccountsTestFakes.h"
 #include "platform/storage/ScopedTemporaryHome.h"
 #include "platform/ui/ScrollView.h"
 #include "qem/Libraries/Async/Channel/QEMBroadcast.h"
@@ -17,7 +18,7 @@
 
 namespace qem_tabbar_test {
 
-class FakeAccounts : public OIVAccountsService {
+class FakeAccounts : public qem_host_test::AccountsServiceDefaults<> {
  public:
   std::vector<OIVAccountRef> activeAccounts() const override { return foreground; }
   std::vector<OIVAccountRef> foregroundAccounts() const override { return foreground; }
@@ -26,11 +27,8 @@ class FakeAccounts : public OIVAccountsService {
   }
   void setForeground(std::vector<EUKAccountIDRef> ids) {
     foreground.clear();
-    for (auto& id : ids) foreground.push_back(std::make_shared<OIVAccount>(id, "user"));
-    OIVAccountListUpdatedEvent event;
-    event.type = OIVAccountListUpdateTypeForegroundAccountsChanged;
-    event.accounts = foreground;
-    broadcast->send(event);
+    for (auto& id : ids) foreground.push_back(qem_host_test::makeAccount(id, "user"));
+    broadcast->send(OIVAccountListUpdatedEvent::foregroundAccountsChangedEventWithAccounts(foreground));
   }
   std::vector<OIVAccountRef> foreground;
   std::shared_ptr<QEMBroadcast> broadcast = QEMBroadcast::init();
@@ -87,17 +85,27 @@ class FakeBadge : public QEMGuestBadgeService {
   std::shared_ptr<QEMBroadcast> broadcast = QEMBroadcast::init();
 };
 
-class FakeVisualElements : public qem_tabbar_deps::QEMClientVisualElementService {
+class FakeVisualElements : public QEMClientVisualElementService {
  public:
-  std::shared_ptr<HUVClientVisualElement> rootCveWithVisualElementID(int32_t id) override {
+  std::shared_ptr<HUVClientVisualElement> cveWithVisualElementID(
+      int32_t, std::shared_ptr<const HUVVisualElementMetadata>) override {
+    return nullptr;
+  }
+  std::shared_ptr<HUVVisualElementParams> paramsForVisualElementID(
+      int32_t, std::shared_ptr<const HUVVisualElementMetadata>) override {
+    return nullptr;
+  }
+  std::shared_ptr<HUVClientVisualElement> rootCveWithVisualElementID(
+      int32_t id, std::shared_ptr<const HUVVisualElementMetadata>) override {
     ids.push_back(id);
     return std::make_shared<HUVClientVisualElement>(HUVVisualElementParams::paramsWithVisualElementID(id));
   }
   std::vector<int32_t> ids;
 };
 
-class FakeColorScheme : public qem_tabbar_deps::QEMColorScheme {
+class FakeColorScheme : public QEMColorScheme {
  public:
+  platform::ui::Color primaryTextColor() const override { return platform::ui::Color::fromHex(0x202124); }
   platform::ui::Color bottomNavigationBarPrimaryColor() const override { return platform::ui::Color::fromHex(0x0000FF); }
   platform::ui::Color bottomNavigationBarBackgroundColor() const override {
     return platform::ui::Color::fromHex(0xFFFFFF);
@@ -118,7 +126,7 @@ class FakeDeviceStable : public QEMDeviceStable {
   bool crashpad = true;
 };
 
-class FakeUpgrade : public QEMHostUpgradeService, public qem_tabbar_deps::QEMHostUpgradeHardBricking {
+class FakeUpgrade : public QEMHostUpgradeService {
  public:
   bool shouldForceUpdateAppFromExperiment() const override { return false; }
   bool shouldForceUpgradeCallsFromExperiment() const override { return false; }
@@ -128,17 +136,8 @@ class FakeUpgrade : public QEMHostUpgradeService, public qem_tabbar_deps::QEMHos
   }
 };
 
-class FakePerformance : public QEMPerformanceMonitoringManagerService,
-                        public qem_tabbar_deps::QEMTabSwitchPerformanceMonitoring {
+class FakePerformance : public QEMPerformanceMonitoringManagerService {
  public:
-  void qemApplicationWillFinishLaunchingWithUserActivity(bool) override {}
-  void qemApplicationDidFinishLaunching() override {}
-  void qemApplicationDidBecomeActive() override {}
-  void qemApplicationWillResignActive() override {}
-  void qemApplicationWillTerminate() override {}
-  void qemApplicationDidEnterBackground() override {}
-  void qemApplicationWillEnterForeground() override {}
-  void qemApplicationDidReceiveMemoryWarning() override {}
   void qemWillSwitchToTab(int64_t tab, bool atRoot, int64_t fromTab) override {
     switches.push_back({tab, atRoot ? 1 : 0, fromTab});
   }
@@ -179,11 +178,11 @@ class FakeDeps : public QEMHostTabBarNavigationUpdatedServiceDependencies {
     auto it = badges.find(tab);
     return it == badges.end() ? nullptr : it->second;
   }
-  std::shared_ptr<qem_tabbar_deps::QEMClientVisualElementService> clientVisualElementService(
+  std::shared_ptr<QEMClientVisualElementService> clientVisualElementService(
       const Account&) const override {
     return visualElements;
   }
-  std::shared_ptr<qem_tabbar_deps::QEMColorScheme> colorScheme() const override { return colors; }
+  std::shared_ptr<QEMColorScheme> colorScheme() const override { return colors; }
   std::shared_ptr<QEMCrashReportMetadataService> crashReportMetadataService() const override { return crash; }
   std::shared_ptr<QEMDeviceStable> deviceStable() const override { return flags; }
   std::shared_ptr<QEMHostUpgradeService> hostUpgradeService() const override { return upgrade; }

@@ -9,30 +9,15 @@
 #include <memory>
 #include <string>
 
+#include "app/Logging/Host/VKMVisualElements.h"
 #include "app/ServiceRegistry/SRLAPI.h"
+#include "app/ServiceRegistry/SRLBindings.h"
+#include "app/Util/EUKAccountID.h"
 #include "logging/HUVVisualElements.h"
-#include "platform/ui/Color.h"
 #include "platform/ui/ViewController.h"
 #include "qem/Services/AppConfiguration/QEMAppAvailabilityService.h"
 
 namespace qem_tabbar_deps {
-
-// The host's brand colours of the bottom bar.
-class QEMColorScheme {
- public:
-  virtual ~QEMColorScheme() = default;
-  // Selected tab tint.
-  virtual platform::ui::Color bottomNavigationBarPrimaryColor() const = 0;
-  // Bar background and badge border.
-  virtual platform::ui::Color bottomNavigationBarBackgroundColor() const = 0;
-};
-
-// Makes the root interaction-logging element of an account.
-class QEMClientVisualElementService {
- public:
-  virtual ~QEMClientVisualElementService() = default;
-  virtual std::shared_ptr<HUVClientVisualElement> rootCveWithVisualElementID(int32_t visualElementID) = 0;
-};
 
 // Optional: switches on the bottom bar's performant shadow.
 class QEMVellorNewShadowFeatureService {
@@ -49,24 +34,16 @@ class QEMProtectedAppAvailabilityService : public QEMAppAvailabilityService {
   virtual void executeBlockAfterEnablementStatesSet(std::function<void()> block) = 0;
 };
 
-// Capabilities of the host upgrade and performance services beyond what the
-// start-up services declare; found with dynamic_cast on those services.
-class QEMHostUpgradeHardBricking {
- public:
-  virtual ~QEMHostUpgradeHardBricking() = default;
-  // The blocking screen shown in place of |tab| while the app must be updated.
-  virtual platform::ui::ViewController::Ptr hardBrickingVCForTab(int64_t tab, bool shouldShowAppBar) = 0;
-};
-class QEMTabSwitchPerformanceMonitoring {
- public:
-  virtual ~QEMTabSwitchPerformanceMonitoring() = default;
-  virtual void qemWillSwitchToTab(int64_t tab, bool atRoot, int64_t fromTab) = 0;
-};
-
 }  // namespace qem_tabbar_deps
 
-SRL_API(qem_tabbar_deps::QEMColorScheme, SRLScopeTypeApplication);
-SRL_API(qem_tabbar_deps::QEMClientVisualElementService, SRLScopeTypeAccount);
+// The host's client visual elements of an account (the logging glue's
+// interface and implementation).
+SRL_API(QEMClientVisualElementService, SRLScopeTypeAccount);
+SRL_IMPLEMENTATION(VKMClientVisualElementServiceImpl, SRLScopeTypeAccount, SRLLifetimeMemoized,
+                   QEMClientVisualElementService) {
+  return std::make_shared<VKMClientVisualElementServiceImpl>(
+      std::dynamic_pointer_cast<const EUKAccountID>(context.tag(0)));
+}
 SRL_API(qem_tabbar_deps::QEMVellorNewShadowFeatureService, SRLScopeTypeApplication);
 SRL_API(qem_tabbar_deps::QEMProtectedAppAvailabilityService, SRLScopeTypeAccount);
 

@@ -1,0 +1,112 @@
+#include <memory>
+
+#include "accounts/DataMigration/DMMDataMigrationServiceImpl.h"
+#include "accounts/Kestrow/PUZConfiguration.h"
+#include "accounts/Kestrow/PUZKestrowBindings.h"
+#include "accounts/MolvenKit/AccountManager/PUZAccountManagerBindings.h"
+#include "accounts/MolvenKit/AccountMenu/PUZAccountMenuBindings.h"
+#include "accounts/MolvenKit/Migration/PUZAccountDataMigratorBindings.h"
+#include "accounts/MolvenKit/Wipeout/AccountWipeoutHandlerImpl.h"
+#include "accounts/MolvenKit/Wipeout/PUZAccountWipeoutManagerImpl.h"
+#include "accounts/core/Accounts/OIVAccountsCoreBindings.h"
+#include "accounts/core/Authorization/OIVAuthorizationServiceImpl.h"
+#include "accounts/core/Authorization/OIVIdentitySettings.h"
+#include "accounts/core/SSO/OIVSSOAccountsSource.h"
+#include "app/Application/QEMStartupBindings.h"
+#include "app/ServiceRegistry/SRLBindings.h"
+#include "app/ServiceRegistry/SRLBindingsModule.h"
+#include "app/ServiceRegistry/SRLServiceLookup.h"
+#include "flags/Marrowick/Crash/MarrowickWipeoutHandler.h"
+#include "orvandakit/Clients/Qem/Settings/AccountSettingsImpl.h"
+#include "orvandakit/Clients/Qem/Settings/VoskSettingsProviderImpl.h"
+#include "orvandakit/Services/Badge/CallGuestBadgeServiceImpl.h"
+#include "orvandakit/Services/BackendConfig/TUOAppConfiguration.h"
+#include "orvandakit/Services/DataExfiltrationProtectionIdentityService/DataExfiltrationProtectionServicesImpl.h"
+#include "orvandakit/Services/DeviceExperimentsService/TUODeviceExperimentsServiceImpl.h"
+#include "orvandakit/Services/DeviceExperimentsService/TUODeviceStableFlagsImpl.h"
+#include "orvandakit/Services/DeviceProximityState/DeviceProximityState.h"
+#include "orvandakit/Services/Experiments/MarrowickManagerImpl.h"
+#include "orvandakit/Services/Experiments/RawMarrowickExperimentsServiceImpl.h"
+#include "orvandakit/Services/MeetingSpaceService/WDFMeetingsAPIServiceFactories.h"
+#include "orvandakit/Services/SettingsService/SettingsServiceImpl.h"
+#include "orvandakit/Services/SystemSoundsManager/SystemSoundsManagerImpl.h"
+#include "orvandakit/Services/UserExperimentsService/TUOUserExperimentsServiceImpl.h"
+#include "orvandakit/Services/UserExperimentsService/TUOUserStableFlagsImpl.h"
+#include "orvandakit/Services/UserPermissionService/UserPermissionServiceImpl.h"
+#include "qem/Services/BuildConfiguration/QEMBuildSettings.h"
+#include "qem/Services/BuildConfiguration/QEMQemAsVoskConfigurationProviders.h"
+
+namespace {
+
+// The build's app variant (the host as the meetings app) on the production
+// channel.
+constexpr int64_t kQEMAppChannelProduction = 4;
+
+class QEMBuildAppConfiguration : public orvandakit_settings_deps::TUOFixedAppConfiguration {
+ public:
+  QEMBuildAppConfiguration()
+      : TUOFixedAppConfiguration(QEMQemAsVoskConfigurationProviders().debugLoggingService().appIdentifier,
+                                 kQEMAppChannelProduction) {}
+};
+
+}  // namespace
+
+SRL_IMPLEMENTATION(QEMBuildAppConfiguration, SRLScopeTypeApplication, SRLLifetimeMemoized,
+                   orvandakit_settings_deps::TUOAppConfiguration) {
+  return std::make_shared<QEMBuildAppConfiguration>();
+}
+
+void QEMAddAccountsStartupBindings(SRLBindingsModuleBuilder& builder) {
+  // The accounts service over the sign-on identities (none in this build: the
+  // sign-on stand-in has no identity, so a fresh start has no account), the
+  // account manager and menu, the identity kit and its configuration.
+  OIVAddAccountsCoreBindings(builder);
+  OIVAddSSOAccountsSourceBindings(builder);
+  PUZAddAccountManagerBindings(builder);
+  PUZAddKestrowBindings(builder);
+  OIVAddIdentityConfigurationOptions(builder);
+  PUZAddAccountMenuBindings(builder);
+  OIVAddAuthorizationBindings(builder);
+  // Migration of the account files and of the apps' data (the data migration
+  // service itself comes with the host spine's accounts migration).
+  PUZAddAccountDataMigratorBindings(builder);
+  // Wipe-out of signed-out and deleted accounts.
+  PUZAddAccountWipeoutBindings(builder);
+  AccountWipeoutAddHandlerBindings(builder);
+  ZAVAddMarrowickWipeoutBindings(builder);
+}
+
+void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& builder) {
+  builder.bind<orvandakit_settings_deps::TUOAppConfiguration, QEMBuildAppConfiguration>();
+  TUOAddSettingsServiceBindings(builder);
+  TUOAddUserPermissionServiceBindings(builder);
+  TUOAddSystemSoundsManagerBindings(builder);
+  TUOAddCallGuestBadgeServiceBindings(builder);
+  TUOAddDataExfiltrationProtectionBindings(builder);
+  TUOAddAccountSettingsBindings(builder);
+  TUOAddVoskSettingsProviderBindings(builder);
+
+  ExperimentsServiceOptions options;
+  QAVBuildProperty property;
+  property.version = QEMBundleInfo::current().bundleVersion;
+  property.channel = ExperimentsChannel::prod;
+  options.clientType = ExperimentsClientType::qemAsVosk(property);
+  TUOAddExperimentsBindings(builder, options);
+  TUOAddMarrowickManagerBindings(builder);
+  TUOAddDeviceExperimentsBindings(builder);
+  TUOAddDeviceStableFlagsBindings(builder);
+  TUOAddUserExperimentsBindings(builder);
+  TUOAddUserStableFlagsBindings(builder);
+  TUOAddMeetingSpaceBindings(builder);
+  TUOAddDeviceProximityStateBindings(builder);
+}
+
+void QEMRunAccountsStartupTasks() {
+  // Wipe-outs and data-store removals an earlier process did not finish.
+  PUZResumePendingAccountWipeouts();
+  for (const auto& handler : SRLMultiBoundServices<PUZAccountDeactivationWipeoutHandler>()) {
+    if (auto wipeout = std::dynamic_pointer_cast<AccountWipeoutHandlerImpl>(handler)) {
+      wipeout->retryRecordedDataStoreRemovals();
+    }
+  }
+}
