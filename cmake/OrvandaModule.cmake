@@ -39,8 +39,10 @@ function(orv_module name)
     add_executable(${name}_test ${tests})
     target_link_libraries(${name}_test PRIVATE ${name} ${M_TEST_DEPS}
                           GTest::gmock GTest::gtest GTest::gmock_main)
+    # Tests keep their files under the build tree, never in the user's home.
     gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST
-                         PROPERTIES TIMEOUT 300)
+                         PROPERTIES TIMEOUT 300
+                                    ENVIRONMENT "ORVANDA_HOME=${CMAKE_CURRENT_BINARY_DIR}/test-home")
   endif()
 endfunction()
 

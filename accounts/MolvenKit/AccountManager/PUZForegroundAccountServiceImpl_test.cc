@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "accounts/MolvenKit/AccountManager/PUZAccountManagerTestSupport.h"
 #include "accounts/MolvenKit/AccountManager/PUZForegroundAccountServiceImpl.h"
 #include "accounts/MolvenKit/AccountManager/PUZRecommendedAccountServiceImpl.h"
@@ -24,14 +26,14 @@ class ForegroundAccountServiceTest : public ::testing::Test {
   void make(bool fallbackToNoAccount, bool allowMulti, OIVAccountIDOrderedSet active) {
     world = std::make_unique<AccountsWorld>(fallbackToNoAccount);
     world->start(active);
-    allowMultiActive = allowMulti;
+    *allowMultiActive = allowMulti;
     PUZForegroundAccountServiceImpl::Collaborators c;
     c.accountsService = world->accounts;
     c.accountSourceService = world->device;
     c.accountStateUpdateService = world->bridge;
-    c.configuration = [this] {
+    c.configuration = [allow = allowMultiActive] {
       accounts_manager_deps::Configuration configuration;
-      configuration.allowMultiActiveAccounts = allowMultiActive;
+      configuration.allowMultiActiveAccounts = *allow;
       return configuration;
     };
     c.multiActiveAccountService = world->multiActive;
@@ -39,16 +41,16 @@ class ForegroundAccountServiceTest : public ::testing::Test {
         std::make_shared<PUZRecommendedAccountServiceImpl>(world->device, nullptr);
     service = PUZForegroundAccountServiceImpl::create(c);
     subscriptions = {
-        service->subscribeToForegroundAccountWillUpdateWithBlock([this](const PUZForegroundAccountUpdateEventRef& e) {
-          log.push_back("will:" + label(e->accountID()) + "<-" + label(e->previousForegroundAccountID()));
+        service->subscribeToForegroundAccountWillUpdateWithBlock([log = logStore](const PUZForegroundAccountUpdateEventRef& e) {
+          log->push_back("will:" + label(e->accountID()) + "<-" + label(e->previousForegroundAccountID()));
         }),
         service->subscribeToUpdatesWithTarget(
-            tracker, [this](const std::shared_ptr<void>&, const PHSMessage& m) {
+            tracker, [log = logStore](const std::shared_ptr<void>&, const PHSMessage& m) {
               auto* id = std::any_cast<EUKAccountIDRef>(&m);
-              log.push_back("id:" + (id ? label(*id) : std::string("?")));
+              log->push_back("id:" + (id ? label(*id) : std::string("?")));
             }),
-        service->subscribeToForegroundAccountUpdatesWithBlock([this](const PUZForegroundAccountUpdateEventRef& e) {
-          log.push_back("did:" + label(e->accountID()) + "<-" + label(e->previousForegroundAccountID()) + ":" +
+        service->subscribeToForegroundAccountUpdatesWithBlock([log = logStore](const PUZForegroundAccountUpdateEventRef& e) {
+          log->push_back("did:" + label(e->accountID()) + "<-" + label(e->previousForegroundAccountID()) + ":" +
                         e->actionSource().value_or("-"));
         }),
     };
@@ -87,13 +89,16 @@ class ForegroundAccountServiceTest : public ::testing::Test {
     return out;
   }
 
-  bool allowMultiActive = false;
+  // Shared with the service's callbacks, which can still run on the main queue
+  // after a test has ended (deliveries already queued are not withdrawn).
+  std::shared_ptr<std::atomic<bool>> allowMultiActive = std::make_shared<std::atomic<bool>>(false);
   std::unique_ptr<AccountsWorld> world;
   std::shared_ptr<PUZRecommendedAccountServiceImpl> recommended;
   std::shared_ptr<PUZForegroundAccountServiceImpl> service;
   std::shared_ptr<int> tracker = std::make_shared<int>(0);
   std::vector<accounts_manager_deps::PUZEventSubscriptionRef> subscriptions;
-  Strings log;
+  std::shared_ptr<Strings> logStore = std::make_shared<Strings>();
+  Strings& log = *logStore;
 };
 
 TEST_F(ForegroundAccountServiceTest, SwitchActivatesMovesTheForegroundThenDeactivatesThePrevious) {
@@ -186,6 +191,9 @@ TEST_F(ForegroundAccountServiceTest, OneSwitchAtATimeAndClearingWaitsForIt) {
   EXPECT_FALSE(cleared);
   clock->advance(std::chrono::milliseconds(1));
   EXPECT_TRUE(MainRunLoop::runUntil([&] { return cleared; }));
+  // The deactivation that clearing caused reaches the active list through the
+  // accounts service's queues.
+  world->settle();
   EXPECT_FALSE(service->foregroundAccountID());
   EXPECT_EQ(world->activeLabels(), "-");
 }
