@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Debug
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build configure install bench clean
+.PHONY: run test build configure install bench clean fuzz
 
 install:
 	@bash tools/install.sh
@@ -22,12 +22,22 @@ run: build
 	@$(BUILD_DIR)/app/orvanda $(ARGS)
 
 test: build
+	@bash tools/check-library-cycles.sh $(BUILD_DIR)
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: install
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build-release -j $(JOBS) --target orvanda_benchmarks
 	@build-release/benchmarks/orvanda_benchmarks
+
+# The fuzz targets of tools/fuzz, built with clang in their own tree and run
+# for FUZZ_SECONDS each (default 20). Not part of `make test` or CI.
+fuzz:
+	@bash tools/install.sh --fuzz
+	@cmake -S . -B build-fuzz-clang -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVANDA_FUZZ=ON -DORVANDA_UNITY_BUILD=OFF \
+	  -DORVANDA_TEST_PCH=OFF -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" >/dev/null
+	@cmake --build build-fuzz-clang -j $(JOBS) --target orvanda_fuzzers
+	@bash tools/fuzz/run.sh build-fuzz-clang $${FUZZ_SECONDS:-20}
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -9,8 +9,13 @@ packages=(
   libabsl-dev libre2-dev libssl-dev zlib1g-dev
   libprotobuf-dev protobuf-compiler libgrpc++-dev protobuf-compiler-grpc
   libtgowt-dev
-  libcurl4-openssl-dev libsqlite3-dev libjsoncpp-dev
+  libcurl4-openssl-dev libsqlite3-dev libjsoncpp-dev libicu-dev
 )
+# `make fuzz` (install.sh --fuzz) also needs clang and its runtime, which
+# holds libFuzzer; `make test` does not.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -38,15 +38,16 @@
 
 namespace {
 
-// The build's app variant (the host as the meetings app) on the production
-// channel.
+// The meeting client's configuration: its own app identifier (the one guest
+// joins send; not the debug-logging service's) on the production channel.
 constexpr int64_t kQEMAppChannelProduction = 4;
 
 class QEMBuildAppConfiguration : public orvandakit_settings_deps::TUOFixedAppConfiguration {
  public:
   QEMBuildAppConfiguration()
-      : TUOFixedAppConfiguration(QEMQemAsVoskConfigurationProviders().debugLoggingService().appIdentifier,
-                                 kQEMAppChannelProduction) {}
+      : TUOFixedAppConfiguration(
+            static_cast<int64_t>(QEMQemAsVoskConfigurationProviders().orvandaKitConfiguration()->appIdentifier()),
+            kQEMAppChannelProduction) {}
 };
 
 }  // namespace

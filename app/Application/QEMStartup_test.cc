@@ -11,9 +11,11 @@
 #include "app/ServiceRegistry/SRLServiceLookup.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainRunLoop.h"
+#include "orvandakit/Services/BackendConfig/TUOAppConfiguration.h"
 #include "platform/ui/Window.h"
 #include "qem/Libraries/Logging/QEMLogCapture.h"
 #include "qem/Services/AppStateManager/QEMAppStateManager.h"
+#include "qem/Services/BuildConfiguration/OrvandaKitConfiguration.h"
 #include "qem/Services/CrashReport/VDLCrashMetricsManager.h"
 #include "qem/Services/CrashReport/ZintraBreakpadController.h"
 #include "qem/Services/Host/TabBarNavigation/QEMTabBarNeighbours.h"
@@ -41,6 +43,14 @@ class StartupRegistry {
   std::shared_ptr<SRLRegistry> registry_ = SRLRegistry::create();
   std::shared_ptr<SRLRegistry> previous_;
 };
+
+TEST(QEMStartupTest, MeetingClientAppConfigurationIsTheMeetingClientsOnProduction) {
+  StartupRegistry registry;
+  auto configuration = SRLService<orvandakit_settings_deps::TUOAppConfiguration>();
+  ASSERT_TRUE(configuration);
+  EXPECT_EQ(configuration->appIdentifier(), static_cast<int64_t>(AppIdentifier::Meetings));
+  EXPECT_EQ(configuration->appChannel(), 4);
+}
 
 // A whole run of the program, launch to SIGTERM-like stop, with the real
 // start-up bindings: every lookup resolves, the meeting guest hears the

@@ -19,8 +19,8 @@ using promise_test::valueOf;
 
 namespace {
 
-const Error kBoom("test.domain", 7);
-const Error kOther("test.other", 9);
+const Error kPromiseError("test.domain", 7);
+const Error kPromiseOtherError("test.other", 9);
 
 struct ThrownError : std::runtime_error {
   ThrownError() : std::runtime_error("thrown text") {}
@@ -38,7 +38,7 @@ TEST(PromiseTest, ThenMapsValuesAndPassesFailuresOn) {
   source.resolve(21);
   EXPECT_EQ(valueOf(mapped), "42");
 
-  auto failed = Promise<int>::withError(kBoom).then(main, [&](int v) {
+  auto failed = Promise<int>::withError(kPromiseError).then(main, [&](int v) {
     ++calls;
     return v;
   });
@@ -56,7 +56,7 @@ TEST(PromiseTest, ThrowingClosuresFailTheDerivedPromiseOnly) {
     long code;
   };
   const std::vector<Case> cases = {
-      {"thrown Error kept", [](int) -> int { throw kOther; }, "test.other", 9},
+      {"thrown Error kept", [](int) -> int { throw kPromiseOtherError; }, "test.other", 9},
       {"std exception bridged", [](int) -> int { throw ThrownError(); }, "(anonymous namespace)::ThrownError", 1},
       {"non-standard exception bridged", [](int) -> int { throw 5; }, "int", 1},
   };
@@ -84,13 +84,13 @@ TEST(PromiseTest, CatchErrorReplacesOrKeepsTheFailureAndNeverRecovers) {
   };
   const std::vector<Case> cases = {
       {"nothing keeps the error", [](const Error&) { return std::optional<Error>(); }, "test.domain"},
-      {"a replacement replaces it", [](const Error&) { return std::optional<Error>(kOther); }, "test.other"},
+      {"a replacement replaces it", [](const Error&) { return std::optional<Error>(kPromiseOtherError); }, "test.other"},
       {"a throw replaces it", [](const Error&) -> std::optional<Error> { throw ThrownError(); },
        "(anonymous namespace)::ThrownError"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto caught = Promise<int>::withError(kBoom).catchError(DispatchQueue::main(), c.handler);
+    auto caught = Promise<int>::withError(kPromiseError).catchError(DispatchQueue::main(), c.handler);
     auto error = errorOf(caught);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain(), c.expectedDomain);
@@ -114,10 +114,10 @@ TEST(PromiseTest, ThenChainContinuesWithTheInnerPromise) {
   inner.resolve("done");
   EXPECT_EQ(valueOf(chained), "done");
 
-  auto failedInner = Promise<int>::withValue(1).thenChain(main, [](int) { return Promise<int>::withError(kBoom); });
+  auto failedInner = Promise<int>::withValue(1).thenChain(main, [](int) { return Promise<int>::withError(kPromiseError); });
   EXPECT_TRUE(errorOf(failedInner)->is("test.domain", 7));
 
-  auto thrown = Promise<int>::withValue(1).thenChain(main, [](int) -> Promise<int> { throw kOther; });
+  auto thrown = Promise<int>::withValue(1).thenChain(main, [](int) -> Promise<int> { throw kPromiseOtherError; });
   EXPECT_TRUE(errorOf(thrown)->is("test.other", 9));
 
   // An inner promise over a library promise with a raw (unboxed) result.
@@ -127,11 +127,11 @@ TEST(PromiseTest, ThenChainContinuesWithTheInnerPromise) {
 }
 
 TEST(PromiseTest, ValuesThatLookLikeFailuresOrPromisesTravelAsValues) {
-  auto errorValue = Promise<Error>::withValue(kBoom);
+  auto errorValue = Promise<Error>::withValue(kPromiseError);
   EXPECT_EQ(settle(errorValue), PromiseState::Fulfilled);
   EXPECT_TRUE(errorValue.result()->value().is("test.domain", 7));
 
-  auto mapped = Promise<int>::withValue(1).then(DispatchQueue::main(), [](int) { return kOther; });
+  auto mapped = Promise<int>::withValue(1).then(DispatchQueue::main(), [](int) { return kPromiseOtherError; });
   EXPECT_TRUE(valueOf(mapped)->is("test.other", 9));
 
   auto pending = YOXPromise::create();
@@ -148,8 +148,8 @@ TEST(PromiseTest, FirstSettlementWins) {
   };
   const std::vector<Case> cases = {
       {"resolve, resolve", [](const Promise<int>& p) { p.resolve(1), p.resolve(2); }, PromiseState::Fulfilled},
-      {"resolve, reject", [](const Promise<int>& p) { p.resolve(1), p.reject(kBoom); }, PromiseState::Fulfilled},
-      {"reject, resolve", [](const Promise<int>& p) { p.reject(kBoom), p.resolve(2); }, PromiseState::Rejected},
+      {"resolve, reject", [](const Promise<int>& p) { p.resolve(1), p.reject(kPromiseError); }, PromiseState::Fulfilled},
+      {"reject, resolve", [](const Promise<int>& p) { p.reject(kPromiseError), p.resolve(2); }, PromiseState::Rejected},
       {"cancel, resolve", [](const Promise<int>& p) { p.cancel(), p.resolve(2); }, PromiseState::Cancelled},
       {"resolve, cancel", [](const Promise<int>& p) { p.resolve(1), p.cancel(); }, PromiseState::Fulfilled},
   };
@@ -176,7 +176,7 @@ TEST(PromiseTest, QueuedBodyRunsAfterConstructionOnItsQueue) {
   EXPECT_TRUE(promise.isPending());
   EXPECT_EQ(valueOf(promise), 3);
 
-  Promise<int> throwing(DispatchQueue::main(), []() -> int { throw kBoom; });
+  Promise<int> throwing(DispatchQueue::main(), []() -> int { throw kPromiseError; });
   EXPECT_TRUE(errorOf(throwing)->is("test.domain", 7));
 
   Promise<Void> nothing(DispatchQueue::main(), [] {});
@@ -230,24 +230,24 @@ TEST(PromiseTest, MapResultSeesEitherOutcome) {
     return r.isSuccess() ? "value " + std::to_string(r.value()) : "error " + r.error().domain();
   };
   EXPECT_EQ(valueOf(Promise<int>::withValue(3).mapResult(main, describe)), "value 3");
-  EXPECT_EQ(valueOf(Promise<int>::withError(kBoom).mapResult(main, describe)), "error test.domain");
+  EXPECT_EQ(valueOf(Promise<int>::withError(kPromiseError).mapResult(main, describe)), "error test.domain");
 
-  auto throwing = Promise<int>::withValue(3).mapResult(main, [](const AsyncResult<int>&) -> int { throw kOther; });
+  auto throwing = Promise<int>::withValue(3).mapResult(main, [](const AsyncResult<int>&) -> int { throw kPromiseOtherError; });
   EXPECT_TRUE(errorOf(throwing)->is("test.other", 9));
 }
 
 TEST(PromiseTest, FlatMapResultContinuesWithTheReturnedPromise) {
   auto main = DispatchQueue::main();
-  auto recovered = Promise<int>::withError(kBoom).flatMapResult(
+  auto recovered = Promise<int>::withError(kPromiseError).flatMapResult(
       main, [](const AsyncResult<int>& r) { return Promise<int>::withValue(r.isFailure() ? -1 : r.value()); });
   EXPECT_EQ(valueOf(recovered), -1);
 
   auto failing = Promise<int>::withValue(1).flatMapResult(
-      main, [](const AsyncResult<int>&) { return Promise<std::string>::withError(kOther); });
+      main, [](const AsyncResult<int>&) { return Promise<std::string>::withError(kPromiseOtherError); });
   EXPECT_TRUE(errorOf(failing)->is("test.other", 9));
 
   auto throwing =
-      Promise<int>::withValue(1).flatMapResult(main, [](const AsyncResult<int>&) -> Promise<int> { throw kBoom; });
+      Promise<int>::withValue(1).flatMapResult(main, [](const AsyncResult<int>&) -> Promise<int> { throw kPromiseError; });
   EXPECT_TRUE(errorOf(throwing)->is("test.domain", 7));
 }
 

@@ -15,6 +15,9 @@
 
 namespace yox_test {
 
+// The error the promise tests fail with.
+inline const Error kBoom("Test", 5);
+
 struct Outcome {
   enum class Kind { Pending, Value, Failure, Cancelled };
   Kind kind = Kind::Pending;

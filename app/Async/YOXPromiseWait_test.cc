@@ -13,7 +13,7 @@ using platform::dispatch::DispatchSemaphore;
 using yox_test::awaitOutcome;
 using yox_test::describe;
 
-const Error kBoom("Test", 5);
+using yox_test::kBoom;
 
 struct WaitCase {
   const char* name;

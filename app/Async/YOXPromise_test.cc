@@ -18,7 +18,7 @@ using platform::dispatch::MainRunLoop;
 using yox_test::awaitOutcome;
 using yox_test::describe;
 
-const Error kBoom("Test", 5);
+using yox_test::kBoom;
 
 // ---- Settling once ----
 

@@ -4,7 +4,6 @@
 #include <stdio.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/storage/DataRoot.h"
 
@@ -111,18 +110,7 @@ FileResult<> FileManager::moveItem(const URL& source, const URL& destination) {
   return removeItem(source);
 }
 
-fs::path FileManager::documentsDirectory() const {
-  if (const char* home = std::getenv("ORVANDA_HOME"); home && fs::path(home).is_absolute()) {
-    return platform::storage::dataRoot() / "Documents";
-  }
-  if (const char* xdg = std::getenv("XDG_DOCUMENTS_DIR"); xdg && fs::path(xdg).is_absolute()) {
-    return xdg;
-  }
-  if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute()) {
-    return fs::path(home) / "Documents";
-  }
-  return platform::storage::dataRoot() / "Documents";
-}
+fs::path FileManager::documentsDirectory() const { return platform::storage::documentsDirectory(); }
 
 fs::path documentsDirectoryURL(const std::vector<std::string>& components) {
   fs::path url = FileManager::defaultManager()->documentsDirectory();

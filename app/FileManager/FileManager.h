@@ -25,8 +25,7 @@ class FileManager : public FileManagerService {
   FileResult<> copyItem(const URL& source, const URL& destination) override;
   FileResult<> moveItem(const URL& source, const URL& destination) override;
 
-  // The user's documents directory: <data root>/Documents while ORVANDA_HOME
-  // is set (tests), else $XDG_DOCUMENTS_DIR when absolute, else ~/Documents.
+  // The user's documents directory (platform::storage::documentsDirectory).
   std::filesystem::path documentsDirectory() const;
 };
 

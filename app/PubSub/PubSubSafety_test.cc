@@ -23,7 +23,7 @@ using platform::dispatch::MainRunLoop;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const PSEventClass& kBase = BaseTestEvent::staticEventClass();
+const PSEventClass& kSafetyBase = BaseTestEvent::staticEventClass();
 const PSEventClass& kOther = OtherTestEvent::staticEventClass();
 
 // Notes whether it was destroyed while the bus's work queue was running.
@@ -79,11 +79,11 @@ TEST_P(ReleaseOutsideWorkQueueTest, ReleasedParticipantCleansUpAfterTheRemovalLe
 INSTANTIATE_TEST_SUITE_P(
     Removals, ReleaseOutsideWorkQueueTest,
     ::testing::Values(
-        ReleaseCase{"RemoveForClass", [](auto& p, auto& s) { p->removeSubscriber(s.get(), kBase); }},
-        ReleaseCase{"RemoveByIdentifier", [](auto& p, auto& s) { p->removeSubscriber(s.get(), kBase, "id"); }},
+        ReleaseCase{"RemoveForClass", [](auto& p, auto& s) { p->removeSubscriber(s.get(), kSafetyBase); }},
+        ReleaseCase{"RemoveByIdentifier", [](auto& p, auto& s) { p->removeSubscriber(s.get(), kSafetyBase, "id"); }},
         ReleaseCase{"RemovePair", [](auto& p, auto& s) { p->removeSubscriber(s.get()); }},
-        ReleaseCase{"PublisherRemovesClass", [](auto& p, auto&) { p->removeAllSubscribersForEventClass(kBase); }},
-        ReleaseCase{"SubscriberLeavesClass", [](auto&, auto& s) { s->unsubscribeFromEventClass(kBase); }},
+        ReleaseCase{"PublisherRemovesClass", [](auto& p, auto&) { p->removeAllSubscribersForEventClass(kSafetyBase); }},
+        ReleaseCase{"SubscriberLeavesClass", [](auto&, auto& s) { s->unsubscribeFromEventClass(kSafetyBase); }},
         ReleaseCase{"PublisherRemovesAll", [](auto& p, auto&) { p->removeAllSubscribers(); }},
         ReleaseCase{"SubscriberLeavesAll", [](auto&, auto& s) { s->unsubscribeFromAllPublishers(); }},
         ReleaseCase{"SubscriberDies", [](auto&, auto& s) { s.reset(); }},

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -53,9 +54,13 @@ double secondsSinceEpoch(platform::dispatch::WallTime t) {
   return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
-platform::dispatch::WallTime wallTimeFromSeconds(double seconds) {
-  return platform::dispatch::WallTime(
-      std::chrono::duration_cast<platform::dispatch::WallTime::duration>(std::chrono::duration<double>(seconds)));
+// Empty for seconds the clock's tick count cannot hold (converting them is
+// undefined) and for NaN.
+std::optional<platform::dispatch::WallTime> wallTimeFromSeconds(double seconds) {
+  using Duration = platform::dispatch::WallTime::duration;
+  const double ticks = std::chrono::duration<double, Duration::period>(std::chrono::duration<double>(seconds)).count();
+  if (!(std::fabs(ticks) < static_cast<double>(std::numeric_limits<Duration::rep>::max()))) return std::nullopt;
+  return platform::dispatch::WallTime(Duration(static_cast<Duration::rep>(ticks)));
 }
 
 std::optional<EUKPersistentCacheEntry> decodeEntry(const std::string& key, const Json::Value& json) {
@@ -67,13 +72,14 @@ std::optional<EUKPersistentCacheEntry> decodeEntry(const std::string& key, const
   if (!json["key"].isString() || json["key"].asString() != key) return std::nullopt;
   auto size = unsignedMember(json, "size");
   auto lastAccess = unsignedMember(json, "lastAccess");
-  auto time = numberMember(json, "lastAccessTime");
-  if (!size || !lastAccess || !time || std::fabs(*time) > 1e11) return std::nullopt;
+  auto seconds = numberMember(json, "lastAccessTime");
+  auto time = seconds ? wallTimeFromSeconds(*seconds) : std::nullopt;
+  if (!size || !lastAccess || !time) return std::nullopt;
   EUKPersistentCacheEntry entry;
   entry.key = key;
   entry.size = *size;
   entry.lastAccess = *lastAccess;
-  entry.lastAccessTime = wallTimeFromSeconds(*time);
+  entry.lastAccessTime = *time;
   if (json.isMember("fileName")) {
     if (!json["fileName"].isString()) return std::nullopt;
     std::string fileName = json["fileName"].asString();

@@ -1,10 +1,12 @@
 #include "app/Util/EUKPersistentCache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "app/Util/EUKPersistentCacheFiles.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/NotificationCenter.h"
@@ -256,6 +258,27 @@ TEST_F(PersistentCacheTest, LoadKeepsValidEntriesAndIgnoresHostileFileNames) {
   cache->removeAllCachedData();
   EXPECT_EQ("precious", readFile(home.path() / "outside" / "victim").value_or("?"));
   EXPECT_TRUE(fs::exists(dir / "metadata"));
+}
+
+TEST(PersistentCacheFilesTest, LastAccessTimeMustFitTheClock) {
+  // The clock counts nanoseconds in 64 bits: about +-9.22e9 seconds.
+  const std::pair<const char*, bool> cases[] = {
+      {"0", true},      {"-1.5", true},    {"9.2e9", true},   {"-9.2e9", true},   {"9.3e9", false},
+      {"-9.3e9", false}, {"1e10", false},  {"-1e10", false},  {"9.9e10", false},  {"1e11", false},
+      {"1e300", false}, {"-1e300", false},
+  };
+  for (const auto& [seconds, kept] : cases) {
+    SCOPED_TRACE(seconds);
+    auto metadata = EUKPersistentCacheDecodeMetadata(
+        std::string("{\"format\":\"EUKPersistentCache.metadata\",\"version\":1,\"entries\":{\"k\":{\"key\":\"k\",") +
+        "\"size\":1,\"lastAccess\":1,\"lastAccessTime\":" + seconds + "}}}");
+    ASSERT_TRUE(metadata);
+    ASSERT_EQ(metadata->count("k"), kept ? 1u : 0u);
+    if (kept) {
+      EXPECT_DOUBLE_EQ(std::chrono::duration<double>(metadata->at("k").lastAccessTime.time_since_epoch()).count(),
+                       std::stod(seconds));
+    }
+  }
 }
 
 TEST_F(PersistentCacheTest, MalformedMetadataStartsEmptyAndSweepsData) {

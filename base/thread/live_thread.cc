@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "absl/base/internal/raw_logging.h"
+#include "absl/synchronization/internal/create_thread_identity.h"
 #include "absl/strings/str_format.h"
 #include <condition_variable>
 
@@ -186,6 +187,7 @@ thread_local size_t tls_fiber_name_length = 0;
 
 LiveThread::LiveThread(std::string_view name_prefix)
     : pthread_(pthread_self()),
+      identity_(absl::synchronization_internal::GetOrCreateCurrentThreadIdentity()),
       os_tid_(gettid()),
       thread_id_(ThreadNumbers::Get().Take()),
       name_prefix_(name_prefix.empty() ? std::string_view("unnamed") : name_prefix),

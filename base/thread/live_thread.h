@@ -13,8 +13,17 @@
 #include <string>
 #include <string_view>
 
+#include "absl/base/config.h"
 #include "absl/functional/function_ref.h"
 #include "absl/types/span.h"
+
+namespace absl {
+ABSL_NAMESPACE_BEGIN
+namespace base_internal {
+struct ThreadIdentity;
+}  // namespace base_internal
+ABSL_NAMESPACE_END
+}  // namespace absl
 
 namespace thread {
 
@@ -41,6 +50,11 @@ class LiveThread {
 
   pthread_t pthread() const { return pthread_; }
   pid_t os_tid() const { return os_tid_; }
+  // The thread's synchronisation identity (made with the record when the
+  // thread had none); the liveness watcher ticks it. Abseil never frees
+  // identities, and the record leaves the registry before the identity is
+  // handed back at thread exit.
+  absl::base_internal::ThreadIdentity* identity() const { return identity_; }
   // Small per-process number, never 0; numbers of ended threads are reused.
   int32_t thread_id() const { return thread_id_; }
   // The prefix ("unnamed" when it was empty) and the full name.
@@ -64,6 +78,7 @@ class LiveThread {
   LiveThread* prev_ = nullptr;
   LiveThread* next_ = nullptr;
   pthread_t pthread_;
+  absl::base_internal::ThreadIdentity* identity_;
   pid_t os_tid_;
   int32_t thread_id_;
   int32_t creator_depth_ = 0;

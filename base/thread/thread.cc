@@ -47,6 +47,7 @@ bool RealIsSuperuser() { return geteuid() == 0; }
 std::atomic<internal::PthreadCreateFunction> create_function{&pthread_create};
 std::atomic<internal::RetrySleepFunction> retry_sleep{&RealSleep};
 std::atomic<internal::SuperuserQuery> is_superuser{&RealIsSuperuser};
+std::atomic<internal::WatcherStarter> watcher_starter{nullptr};
 
 // Thread-exit hooks, in registration order. Entries are never removed.
 struct ExitHooks {
@@ -195,6 +196,8 @@ ThreadStartSettings ComputeThreadStartSettings(const ThreadOptions& options) {
   return s;
 }
 
+void SetWatcherStarter(WatcherStarter starter) { watcher_starter.store(starter); }
+
 void SetThreadCreationHooksForTesting(PthreadCreateFunction create, RetrySleepFunction sleep,
                                       SuperuserQuery superuser) {
   create_function.store(create != nullptr ? create : &pthread_create);
@@ -210,6 +213,7 @@ void Thread::Start() {
   needs_join_ = options_.joinable();
 
   InitStackCollector();
+  if (internal::WatcherStarter start_watchers = watcher_starter.load()) start_watchers();
 
   pthread_attr_t attr;
   ABSL_RAW_CHECK(pthread_attr_init(&attr) == 0, "pthread_attr_init(&attr) == 0");

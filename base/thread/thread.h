@@ -171,6 +171,11 @@ struct ThreadStartSettings {
 };
 ThreadStartSettings ComputeThreadStartSettings(const ThreadOptions& options);
 
+// The watcher library installs this; Start() calls it every time, and it
+// starts each watcher whose process-wide switch is on, once per process.
+using WatcherStarter = void (*)();
+void SetWatcherStarter(WatcherStarter starter);
+
 // Seams for the creation retries (tests only); null restores the real ones.
 using PthreadCreateFunction = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 using RetrySleepFunction = void (*)(absl::Duration);

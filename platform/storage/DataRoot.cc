@@ -39,6 +39,13 @@ fs::path userCachesDirectory() {
   return homeDirectory() / ".cache" / "orvanda";
 }
 
+fs::path documentsDirectory() {
+  if (absoluteEnv("ORVANDA_HOME")) return dataRoot() / "Documents";
+  if (auto xdg = absoluteEnv("XDG_DOCUMENTS_DIR")) return *xdg;
+  if (auto home = absoluteEnv("HOME")) return *home / "Documents";
+  return dataRoot() / "Documents";
+}
+
 bool isPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (char c : name) {

@@ -19,6 +19,11 @@ namespace platform::storage {
 std::filesystem::path dataRoot();
 std::filesystem::path userCachesDirectory();
 
+// The user's documents directory: <data root>/Documents while ORVANDA_HOME
+// is set (tests), else $XDG_DOCUMENTS_DIR when absolute, else ~/Documents.
+// Not created here.
+std::filesystem::path documentsDirectory();
+
 // The container shared by the programs of one app group, created (0700) on
 // first use. Empty for an identifier that is not a plain file name or when
 // the directory cannot be created.

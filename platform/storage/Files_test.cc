@@ -74,6 +74,27 @@ TEST(DataRootTest, ResolvesRootAndCachesFromEnvironment) {
   }
 }
 
+TEST(DataRootTest, DocumentsDirectoryStaysUnderTheTestRootAndTakesOnlyAbsolutePaths) {
+  struct Case {
+    const char* orvandaHome;
+    const char* xdgDocuments;
+    const char* home;
+    const char* documents;
+  } cases[] = {
+      {"/o", "/x/docs", "/h", "/o/Documents"},
+      {nullptr, "/x/docs", "/h", "/x/docs"},
+      {nullptr, "relative", "/h", "/h/Documents"},
+      {"", nullptr, "/h", "/h/Documents"},
+      {nullptr, nullptr, "relative", "/x/data/orvanda/Documents"},
+  };
+  ScopedEnv data("XDG_DATA_HOME", "/x/data");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.documents);
+    ScopedEnv a("ORVANDA_HOME", c.orvandaHome), b("XDG_DOCUMENTS_DIR", c.xdgDocuments), d("HOME", c.home);
+    EXPECT_EQ(fs::path(c.documents), documentsDirectory());
+  }
+}
+
 TEST(DataRootTest, AppGroupContainerIsPrivateDirectoryUnderRoot) {
   ScopedTemporaryHome home;
   auto container = appGroupContainer("group.com.example.common");

@@ -67,8 +67,15 @@ class PropertyValue {
 // reals); data is {"$data": "<base64>"}; dictionaries are JSON objects whose
 // keys that begin with '$' get one more '$' in front. Null is JSON null.
 std::string encodePropertyJson(const PropertyValue& value);
-// Strict: malformed JSON, integers outside int64, bad base64 or unknown '$'
-// keys give an empty result and a reason in |error|.
+// Strict: malformed JSON, integers outside int64, bad base64, unknown '$'
+// keys, strings that are not valid UTF-8 and lone surrogate escapes give an
+// empty result and a reason in |error|.
 std::optional<PropertyValue> decodePropertyJson(std::string_view json, std::string* error = nullptr);
+// Whether every string in |value|, dictionary keys included, is valid UTF-8:
+// the JSON form holds no other text, and encodePropertyJson replaces the
+// bytes it cannot write.
+bool hasOnlyUTF8Strings(const PropertyValue& value);
+// Well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF.
+bool isValidUTF8(std::string_view text);
 
 }  // namespace platform::storage

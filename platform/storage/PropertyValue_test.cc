@@ -74,6 +74,47 @@ TEST(PropertyJsonTest, RejectsMalformedInput) {
   EXPECT_FALSE(decodePropertyJson(deep + std::string(5000, ']')));
 }
 
+// The JSON form holds UTF-8 text only: anything else would be rewritten with
+// bytes lost, so it is refused where it comes in.
+TEST(PropertyJsonTest, StringsMustBeUTF8) {
+  struct Case {
+    const char* json;
+    const char* decoded;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"\"\x80" "A\"", nullptr},                 // stray continuation byte
+      {"\"Jos\xe9 (Latin-1)\"", nullptr},
+      {"\"\xc0\xaf\"", nullptr},                 // overlong '/'
+      {"\"\xed\xa0\x80\"", nullptr},             // an encoded surrogate
+      {"\"\xf4\x90\x80\x80\"", nullptr},         // past U+10FFFF
+      {"\"\xe2\x82\"", nullptr},                 // cut short
+      {"{\"\xff\":1}", nullptr},                  // in a key
+      {"[{\"k\":[\"\xfe\"]}]", nullptr},            // deep inside
+      {"\"\\udc00\"", nullptr},                   // lone low surrogate escape
+      {"\"\\ud800\\u0041\"", nullptr},            // high surrogate paired with 'A'
+      {"\"\\ud800\"", nullptr},
+      {"{\"\\uDC00\":1}", nullptr},
+      {"\"\\ud83d\\ude00\"", "\xf0\x9f\x98\x80"},  // a pair
+      {"\"\\\\udc00\"", "\\udc00"},                // an escaped backslash, then text
+      {"\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    std::string error;
+    auto value = decodePropertyJson(c.json, &error);
+    if (!c.decoded) {
+      EXPECT_FALSE(value);
+      EXPECT_FALSE(error.empty());
+    } else {
+      ASSERT_TRUE(value) << error;
+      EXPECT_EQ(*value, PropertyValue(c.decoded));
+    }
+  }
+  EXPECT_TRUE(hasOnlyUTF8Strings(PropertyValue(PropertyDictionary{{"\xc3\xa9", PropertyValue::stringArray({"ok"})}})));
+  EXPECT_FALSE(hasOnlyUTF8Strings(PropertyValue(PropertyDictionary{{"\xe9", PropertyValue(1)}})));
+  EXPECT_FALSE(hasOnlyUTF8Strings(PropertyValue(PropertyArray{PropertyValue("ok"), PropertyValue("\x80")})));
+}
+
 TEST(PropertyValueTest, AccessorsAnswerOnlyForTheirType) {
   PropertyValue integer(5);
   EXPECT_EQ(5, integer.asInteger());

@@ -1,7 +1,11 @@
 #include "platform/storage/UserDefaults.h"
 
+#include <json/json.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
+#include <exception>
 #include <map>
 
 #include "platform/storage/AtomicFile.h"
@@ -24,6 +28,69 @@ std::map<fs::path, std::weak_ptr<UserDefaults>>& registry() {
 }
 
 fs::path lockFileFor(const fs::path& file) { return fs::path(file.string() + ".lock"); }
+
+// The name an entry of |key| has in the file (see encodePropertyJson).
+std::string defaultsFileName(std::string_view key) {
+  return key.starts_with('$') ? "$" + std::string(key) : std::string(key);
+}
+
+// Reads a suite file's top-level dictionary. When the whole does not decode,
+// each entry is tried on its own: those that decode are kept in |values|,
+// the others go verbatim ("name" : value, as written) into |unreadable|.
+// Both stay empty when the text is not a JSON object.
+void decodeDefaultsFile(std::string_view text, PropertyDictionary& values,
+                        std::map<std::string, std::string>& unreadable) {
+  if (auto whole = decodePropertyJson(text)) {
+    if (whole->asDictionary()) values = *whole->asDictionary();
+    return;
+  }
+  Json::CharReaderBuilder builder;
+  Json::CharReaderBuilder::strictMode(&builder.settings_);
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value parsed;
+  std::string errors;
+  try {
+    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) return;
+  } catch (const std::exception&) {
+    return;  // nested past the reader's limit
+  }
+  const Json::Value& root = parsed;
+  if (!root.isObject()) return;
+  // In file order, an entry runs from the end of the one before it (or the
+  // opening brace) to the end of its value.
+  std::vector<std::pair<ptrdiff_t, std::string>> names;
+  for (auto& name : root.getMemberNames()) names.emplace_back(root[name].getOffsetStart(), std::move(name));
+  std::sort(names.begin(), names.end());
+  auto from = static_cast<size_t>(root.getOffsetStart()) + 1;
+  for (const auto& [start, name] : names) {
+    const auto end = static_cast<size_t>(root[name].getOffsetLimit());
+    std::string_view entry = text.substr(from, end - from);
+    entry.remove_prefix(std::min(entry.find_first_not_of(" \t\r\n,"), entry.size()));
+    from = end;
+    auto decoded = decodePropertyJson("{" + std::string(entry) + "}");
+    const PropertyDictionary* one = decoded ? decoded->asDictionary() : nullptr;
+    if (one && one->size() == 1) {
+      values.insert(*one->begin());
+    } else {
+      unreadable.emplace(name, std::string(entry));
+    }
+  }
+}
+
+std::string encodeDefaultsFile(const PropertyDictionary& values, const std::map<std::string, std::string>& unreadable) {
+  std::string text = encodePropertyJson(PropertyValue(values));
+  if (unreadable.empty()) return text;
+  // The unreadable entries go in before the closing brace.
+  text.pop_back();
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  bool first = text == "{";
+  for (const auto& [name, entry] : unreadable) {
+    text += first ? "\n " : ",\n ";
+    text += entry;
+    first = false;
+  }
+  return text + "\n}";
+}
 
 }  // namespace
 
@@ -74,12 +141,12 @@ void UserDefaults::loadLocked() {
   loaded_ = stampOf(file_);
   everLoaded_ = true;
   values_.clear();
+  unreadable_.clear();
   if (!loaded_.exists) return;
   auto text = readFile(file_, 64u << 20);
   if (!text) return;
-  auto value = decodePropertyJson(*text);
   // A damaged file reads as empty; the next change replaces it.
-  if (value && value->asDictionary()) values_ = *value->asDictionary();
+  decodeDefaultsFile(*text, values_, unreadable_);
 }
 
 void UserDefaults::reloadIfChangedLocked() {
@@ -152,6 +219,8 @@ std::vector<std::string> UserDefaults::allKeys() {
 }
 
 bool UserDefaults::setObject(std::string_view key, PropertyValue value) {
+  // The file could not hold them as they are.
+  if (!isValidUTF8(key) || !hasOnlyUTF8Strings(value)) return false;
   if (value.isNull()) return mutate(key, std::nullopt);
   return mutate(key, std::move(value));
 }
@@ -161,6 +230,7 @@ bool UserDefaults::removeObjectForKey(std::string_view key) { return mutate(key,
 bool UserDefaults::mutate(std::string_view key, std::optional<PropertyValue> value) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto apply = [&] {
+    unreadable_.erase(defaultsFileName(key));
     if (value) {
       values_.insert_or_assign(std::string(key), *value);
     } else {
@@ -180,7 +250,7 @@ bool UserDefaults::mutate(std::string_view key, std::optional<PropertyValue> val
   }
   loadLocked();
   apply();
-  bool written = !writeFileAtomically(file_, encodePropertyJson(PropertyValue(values_)), 0600);
+  bool written = !writeFileAtomically(file_, encodeDefaultsFile(values_, unreadable_), 0600);
   loaded_ = stampOf(file_);
   return written;
 }

@@ -49,7 +49,9 @@ class UserDefaults {
   std::vector<std::string> allKeys();
 
   // Each returns whether the change reached the file; the value is held in
-  // memory either way. Setting a null value removes the key.
+  // memory either way. Setting a null value removes the key. A key or value
+  // holding a string that is not valid UTF-8 is refused: false, and nothing
+  // changes.
   bool setObject(std::string_view key, PropertyValue value);
   bool setString(std::string_view key, std::string value) { return setObject(key, PropertyValue(std::move(value))); }
   bool setInteger(std::string_view key, int64_t value) { return setObject(key, PropertyValue(static_cast<long long>(value))); }
@@ -86,6 +88,10 @@ class UserDefaults {
   std::filesystem::path file_;
   std::mutex mutex_;
   PropertyDictionary values_;
+  // Entries of the file that do not decode (a string that is not UTF-8, for
+  // one), by their name in the file: unseen, and written back verbatim so a
+  // change to another key neither drops nor alters them.
+  std::map<std::string, std::string> unreadable_;
   Stamp loaded_;
   bool everLoaded_ = false;
 };

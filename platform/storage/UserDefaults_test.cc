@@ -87,6 +87,54 @@ TEST(UserDefaultsTest, WritersSharingAFileKeepEachOthersKeys) {
   EXPECT_EQ("3", b->stringForKey("fromA"));
 }
 
+TEST(UserDefaultsTest, SettersRefuseStringsThatAreNotUTF8) {
+  ScopedTemporaryHome home;
+  auto defaults = UserDefaults::standard();
+  ASSERT_TRUE(defaults->setString("name", "Jos\xc3\xa9"));
+  const std::string before = readFile(defaults->filePath()).value_or("?");
+  EXPECT_FALSE(defaults->setString("name", "Jos\xe9 (Latin-1)"));
+  EXPECT_FALSE(defaults->setString("other", "\x80" "A"));
+  EXPECT_FALSE(defaults->setString("\xff", "value"));
+  EXPECT_FALSE(defaults->setStringArray("list", {"ok", "\xed\xb0\x80"}));
+  EXPECT_FALSE(defaults->setDictionary("dict", {{"\xc0\xaf", PropertyValue(1)}}));
+  EXPECT_EQ("Jos\xc3\xa9", defaults->stringForKey("name"));
+  EXPECT_EQ((std::vector<std::string>{"name"}), defaults->allKeys());
+  EXPECT_EQ(before, readFile(defaults->filePath()).value_or("?"));
+}
+
+// Entries another writer left with text that is not UTF-8 are not shown, and
+// survive changes to other keys byte for byte.
+TEST(UserDefaultsTest, EntriesThatDoNotDecodeAreKeptVerbatimAcrossSaves) {
+  ScopedTemporaryHome home;
+  fs::path file = home.path() / "mixed.json";
+  const std::string bad = "\"bad\":\"\x80" "A\"";
+  const std::string lone = "\"lone\" : \"\\udc00\"";
+  const std::string nested = "\"nested\": {\"k\": [\"x\", \"\xff\"]}";
+  ASSERT_FALSE(writeFileAtomically(
+      file, "{" + bad + ",\n" + lone + ", \"good\": \"ok\", " + nested + ", \"$$dollar\": 1, \"$odd\": 2}"));
+  auto defaults = UserDefaults::atPath(file);
+  EXPECT_EQ((std::vector<std::string>{"$dollar", "good"}), defaults->allKeys());
+
+  EXPECT_TRUE(defaults->setBool("new", true));
+  const std::string saved = readFile(file).value_or("");
+  for (const auto& entry : {bad, lone, nested, std::string("\"$odd\": 2")}) {
+    EXPECT_NE(std::string::npos, saved.find(entry)) << entry << " in " << saved;
+  }
+  defaults->synchronize();
+  EXPECT_EQ((std::vector<std::string>{"$dollar", "good", "new"}), defaults->allKeys());
+  EXPECT_EQ("ok", defaults->stringForKey("good"));
+  EXPECT_EQ(1, defaults->integerForKey("$dollar"));
+
+  // Setting or removing such a key replaces the entry.
+  EXPECT_TRUE(defaults->setString("bad", "fixed"));
+  EXPECT_TRUE(defaults->removeObjectForKey("lone"));
+  defaults->synchronize();
+  EXPECT_EQ("fixed", defaults->stringForKey("bad"));
+  const std::string after = readFile(file).value_or("");
+  EXPECT_EQ(std::string::npos, after.find("udc00")) << after;
+  EXPECT_NE(std::string::npos, after.find(nested)) << after;
+}
+
 TEST(UserDefaultsTest, DamagedFileReadsAsEmptyAndIsReplacedOnWrite) {
   ScopedTemporaryHome home;
   fs::path file = home.path() / "broken.json";

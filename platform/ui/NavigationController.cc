@@ -22,9 +22,6 @@ bool contains(const std::vector<ViewController::Ptr>& list, const ViewController
   return std::find(list.begin(), list.end(), vc) != list.end();
 }
 
-bool isVisibleOrAppearing(const ViewController& vc) {
-  return vc.appearanceState() == AppearanceState::Appeared || vc.appearanceState() == AppearanceState::Appearing;
-}
 
 }  // namespace
 
@@ -254,7 +251,7 @@ void NavigationController::replaceStack(std::vector<ViewController::Ptr> stack, 
   for (const auto& vc : t->added) addChild(vc);
 
   bool topChanges = t->from != t->to;
-  t->engaged = topChanges && isVisibleOrAppearing(*this);
+  t->engaged = topChanges && isVisibleOrAppearing();
   if (t->engaged) {
     if (t->from) t->from->beginAppearanceTransition(false, animated);
     if (t->to) t->to->beginAppearanceTransition(true, animated);

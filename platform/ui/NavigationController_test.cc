@@ -16,6 +16,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::EventLog;
 using testing::finishTransitions;
+using testing::HeldAnimator;
 using testing::RecordingViewController;
 
 class RecordingDelegate : public NavigationControllerDelegate {
@@ -236,15 +237,8 @@ TEST_F(NavigationTest, DelegateIsHeldWeakly) {
   EXPECT_EQ(nav->topViewController(), b);
 }
 
-class HeldAnimator : public AnimatedTransitioning {
- public:
-  double transitionDuration(const TransitionContext*) const override { return 0.35; }
-  void animateTransition(const std::shared_ptr<TransitionContext>& context) override { held = context; }
-  std::shared_ptr<TransitionContext> held;
-};
-
 TEST_F(NavigationTest, DelegateAnimatorEndsAnimatedTransitions) {
-  auto animator = std::make_shared<HeldAnimator>();
+  auto animator = std::make_shared<HeldAnimator>(0.35);
   delegate->animator = animator;
   nav->pushViewController(b, true);
   nav->popViewController(false);  // not animated: the animator is not asked

@@ -10,9 +10,6 @@ namespace {
 
 constexpr double kPrimaryColumnWidth = 320;
 
-bool isVisibleOrAppearing(const ViewController& vc) {
-  return vc.appearanceState() == AppearanceState::Appeared || vc.appearanceState() == AppearanceState::Appearing;
-}
 
 }  // namespace
 
@@ -41,7 +38,7 @@ void SplitViewController::setViewControllers(std::vector<ViewController::Ptr> co
 
 void SplitViewController::setColumns(ViewController::Ptr primary, ViewController::Ptr secondary) {
   auto self = shared_from_this();
-  bool engaged = isVisibleOrAppearing(*this);
+  bool engaged = isVisibleOrAppearing();
   std::vector<ViewController::Ptr> next;
   if (primary) next.push_back(primary);
   if (secondary) next.push_back(secondary);

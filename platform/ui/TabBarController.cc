@@ -12,9 +12,6 @@ namespace {
 
 constexpr double kTabBarHeight = 56;
 
-bool isVisibleOrAppearing(const ViewController& vc) {
-  return vc.appearanceState() == AppearanceState::Appeared || vc.appearanceState() == AppearanceState::Appearing;
-}
 
 }  // namespace
 
@@ -110,7 +107,7 @@ void TabBarController::setSelectedViewController(const ViewController::Ptr& cont
 void TabBarController::select(const ViewController::Ptr& controller) {
   if (controller == selected_) return;
   auto self = shared_from_this();
-  bool engaged = isVisibleOrAppearing(*this);
+  bool engaged = isVisibleOrAppearing();
   auto old = selected_;
   if (old && engaged) old->beginAppearanceTransition(false, false);
   if (controller && engaged) controller->beginAppearanceTransition(true, false);

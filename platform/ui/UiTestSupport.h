@@ -4,10 +4,12 @@
 // records its callbacks into a shared log, and a scoped window.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dispatch/MainRunLoop.h"
+#include "platform/ui/Transitioning.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -43,6 +45,21 @@ class RecordingViewController : public ViewController {
   }
   std::string name_;
   std::shared_ptr<EventLog> log_;
+};
+
+// Completes a transition only when the test tells it to, like an animation
+// still running; remembers how the animation ended.
+class HeldAnimator : public AnimatedTransitioning {
+ public:
+  explicit HeldAnimator(double duration = 0.3) : duration_(duration) {}
+  double transitionDuration(const TransitionContext*) const override { return duration_; }
+  void animateTransition(const std::shared_ptr<TransitionContext>& context) override { held = context; }
+  void animationEnded(bool completed) override { ended = completed; }
+  std::shared_ptr<TransitionContext> held;
+  std::optional<bool> ended;
+
+ private:
+  double duration_;
 };
 
 // Runs the main queue until no block is left (transitions end there).

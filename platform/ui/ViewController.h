@@ -159,6 +159,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
 
   AppearanceState appearanceState() const { return appearanceState_; }
   bool isVisible() const { return appearanceState_ == AppearanceState::Appeared; }
+  bool isVisibleOrAppearing() const {
+    return appearanceState_ == AppearanceState::Appeared || appearanceState_ == AppearanceState::Appearing;
+  }
   // Containers (and tests) drive their children's appearance with these. A
   // begin without a change of direction is ignored, as is an unmatched end.
   void beginAppearanceTransition(bool isAppearing, bool animated);

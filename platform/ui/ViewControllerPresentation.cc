@@ -22,9 +22,6 @@ class PresentationTransition {
 
 namespace {
 
-bool isVisibleOrAppearing(const ViewController& vc) {
-  return vc.appearanceState() == AppearanceState::Appeared || vc.appearanceState() == AppearanceState::Appearing;
-}
 
 // Full-screen presentations take the presenter off screen; sheets and
 // overlays leave it visible behind them.
@@ -106,7 +103,7 @@ void PresentationTransition::present(const ViewController::Ptr& presenter, const
   }
   presented->propagateTraitChanges();
 
-  bool engaged = isVisibleOrAppearing(*presenter);
+  bool engaged = presenter->isVisibleOrAppearing();
   presented->hidPresenter_ = engaged && removesPresenter(presented->modalPresentationStyle());
   if (engaged) presented->beginAppearanceTransition(true, animated);
   if (presented->hidPresenter_) presenter->beginAppearanceTransition(false, animated);
@@ -159,7 +156,7 @@ void PresentationTransition::dismiss(const ViewController::Ptr& presenter, bool 
 
   std::vector<ViewController::Ptr> disappearing;
   for (const auto& c : chain) {
-    if (isVisibleOrAppearing(*c)) {
+    if (c->isVisibleOrAppearing()) {
       c->beginAppearanceTransition(false, animated);
       disappearing.push_back(c);
     }

@@ -16,6 +16,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::EventLog;
 using testing::finishTransitions;
+using testing::HeldAnimator;
 using testing::RecordingViewController;
 
 class PresentationTest : public ::testing::Test {
@@ -161,16 +162,6 @@ TEST_F(PresentationTest, ChildrenPresentFromTheirOutermostAncestor) {
   EXPECT_EQ(child->presentingViewController(), root);
   EXPECT_EQ(nav->visibleViewController(), modal);
 }
-
-// Completes the transition only when told, like an animation that runs.
-class HeldAnimator : public AnimatedTransitioning {
- public:
-  double transitionDuration(const TransitionContext*) const override { return 0.3; }
-  void animateTransition(const std::shared_ptr<TransitionContext>& context) override { held = context; }
-  void animationEnded(bool completed) override { ended = completed; }
-  std::shared_ptr<TransitionContext> held;
-  std::optional<bool> ended;
-};
 
 class HeldTransitioningDelegate : public ViewControllerTransitioningDelegate {
  public:

@@ -1,12 +1,58 @@
 #include "accounts/MolvenKit/AccountManager/PUZAccountFlatFileStore.h"
 
+#include <chrono>
+#include <ctime>
+#include <string>
+
 #include "accounts/MolvenKit/AccountManager/PUZFileURLUtils.h"
 #include "app/Logging/EUKLog.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/storage/FileLock.h"
 
 using platform::dispatch::DispatchQueue;
 using platform::dispatch::QoS;
 using platform::dispatch::QueueAttributes;
+
+namespace {
+
+// "<file>.damaged-<UTC time>", with a counter when that name is taken.
+std::filesystem::path flatFileStoreSetAsidePath(const std::filesystem::path& file) {
+  std::time_t seconds = std::chrono::system_clock::to_time_t(platform::dispatch::clock().wallNow());
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char stamp[32] = {};
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::filesystem::path base = file;
+  base += std::string(".damaged-") + stamp;
+  std::filesystem::path candidate = base;
+  std::error_code error;
+  for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(candidate, error)); ++n) {
+    candidate = base;
+    candidate += "-" + std::to_string(n);
+  }
+  return candidate;
+}
+
+// The ids in |file|; empty when there is no file. A file that cannot be read
+// or decoded is renamed out of the way, its bytes kept beside for a look
+// later, so that it costs the ids it held but blocks no later load or save.
+OIVAccountIDOrderedSet flatFileStoreReadIDs(const std::optional<std::filesystem::path>& file) {
+  if (!file) return {};
+  auto read = PUZFileURLUtils::readData(*file, false);
+  if (!read.error) return read.accountIDs.value_or(OIVAccountIDOrderedSet{});
+  std::filesystem::path aside = flatFileStoreSetAsidePath(*file);
+  std::error_code error;
+  std::filesystem::rename(*file, aside, error);
+  if (error) {
+    EUK_LOG_ERROR("Could not set aside the unreadable account id file %@: %@", file->string(), error.message());
+  } else {
+    EUK_LOG_ERROR("Set aside the unreadable account id file %@ as %@: %@", file->string(), aside.string(),
+                  read.error->description());
+  }
+  return {};
+}
+
+}  // namespace
 
 std::shared_ptr<PUZAccountFlatFileStore> PUZAccountFlatFileStore::create(Options options) {
   return std::make_shared<PUZAccountFlatFileStore>(std::move(options));
@@ -46,30 +92,29 @@ PUZAccountFlatFileStore::Validated PUZAccountFlatFileStore::validate(const OIVAc
   return out;
 }
 
-void PUZAccountFlatFileStore::cache(const Validated& validated) {
-  stateQueue_->sync([&] {
-    cachedActive_ = validated.active;
-    cachedForeground_ = validated.foreground;
-  });
-}
-
 std::optional<Error> PUZAccountFlatFileStore::loadSync() {
-  if (!activeFile_ || !foregroundFile_) {
-    cache(Validated{});
-    return std::nullopt;
+  uint64_t requestsBefore = 0;
+  stateQueue_->sync([&] { requestsBefore = saveRequests_; });
+  // Saves asked for before this load are written first, so it reads them.
+  fileQueue_->sync([] {});
+  OIVAccountIDOrderedSet active;
+  OIVAccountIDOrderedSet foreground;
+  {
+    std::optional<platform::storage::FileLock> lock;
+    if (directory_) {
+      lock = platform::storage::FileLock::acquire(PUZFileURLUtils::lockFileForDirectory(*directory_),
+                                                  platform::storage::FileLock::Mode::Shared);
+    }
+    active = flatFileStoreReadIDs(activeFile_);
+    foreground = flatFileStoreReadIDs(foregroundFile_);
   }
-  std::optional<platform::storage::FileLock> lock;
-  if (directory_) {
-    lock = platform::storage::FileLock::acquire(PUZFileURLUtils::lockFileForDirectory(*directory_),
-                                                platform::storage::FileLock::Mode::Shared);
-  }
-  auto active = PUZFileURLUtils::readData(*activeFile_, false);
-  if (active.error) return active.error;
-  auto foreground = PUZFileURLUtils::readData(*foregroundFile_, false);
-  if (foreground.error) return foreground.error;
-  lock.reset();
-  cache(validate(active.accountIDs.value_or(OIVAccountIDOrderedSet{}),
-                 foreground.accountIDs.value_or(OIVAccountIDOrderedSet{})));
+  Validated validated = validate(active, foreground);
+  stateQueue_->sync([&] {
+    // A save asked for meanwhile is newer than what was read.
+    if (saveRequests_ != requestsBefore) return;
+    cachedActive_ = std::move(validated.active);
+    cachedForeground_ = std::move(validated.foreground);
+  });
   return std::nullopt;
 }
 
@@ -96,58 +141,50 @@ OIVAccountIDOrderedSet PUZAccountFlatFileStore::foregroundAccountIds() {
   return out;
 }
 
-std::optional<Error> PUZAccountFlatFileStore::mergeAndWrite(const Validated& base, const OIVAccountIDOrderedSet& active,
-                                                            const OIVAccountIDOrderedSet& foreground,
-                                                            Validated& written) {
+std::optional<Error> PUZAccountFlatFileStore::write(const Validated& lists) {
+  // The other processes of the group read and write under the same lock.
   std::error_code lockError;
   auto lock = platform::storage::FileLock::acquire(PUZFileURLUtils::lockFileForDirectory(*directory_),
                                                    platform::storage::FileLock::Mode::Exclusive, &lockError);
-  if (!lock) return Error(kPUZAccountFilesErrorDomain, PUZAccountFilesErrorLockFailed);
-  auto onDiskActive = PUZFileURLUtils::readData(*activeFile_, false);
-  if (onDiskActive.error) return onDiskActive.error;
-  auto onDiskForeground = PUZFileURLUtils::readData(*foregroundFile_, false);
-  if (onDiskForeground.error) return onDiskForeground.error;
-
-  // Apply this process's changes since its last load or save to what is on
-  // disk, so another process's activations survive.
-  OIVAccountIDOrderedSet merged = onDiskActive.accountIDs.value_or(OIVAccountIDOrderedSet{});
-  for (const auto& id : base.active) {
-    if (!OIVOrderedSetContains(active, id)) OIVOrderedSetRemove(merged, id);
+  if (!lock) {
+    return Error(kPUZAccountFilesErrorDomain, PUZAccountFilesErrorLockFailed,
+                 {{kErrorDebugDescriptionKey, lockError.message()}});
   }
-  for (const auto& id : active) {
-    if (!OIVOrderedSetContains(base.active, id)) OIVOrderedSetAdd(merged, id);
+  if (activeFile_) {
+    if (auto error = PUZFileURLUtils::writeData(lists.active, *activeFile_, false)) return error;
   }
-  const OIVAccountIDOrderedSet& mergedForeground =
-      OIVOrderedSetsEqual(foreground, base.foreground) ? onDiskForeground.accountIDs.value_or(OIVAccountIDOrderedSet{})
-                                                       : foreground;
-  written = validate(merged, mergedForeground);
-  if (auto error = PUZFileURLUtils::writeData(written.active, *activeFile_, false)) return error;
-  if (auto error = PUZFileURLUtils::writeData(written.foreground, *foregroundFile_, false)) return error;
+  if (foregroundFile_) {
+    if (auto error = PUZFileURLUtils::writeData(lists.foreground, *foregroundFile_, false)) return error;
+  }
   return std::nullopt;
 }
 
 YOXPromisePtr PUZAccountFlatFileStore::saveAccounts(const OIVAccountsDictionary&, const OIVAccountIDOrderedSet& active,
                                                     const OIVAccountIDOrderedSet& foreground) {
   auto promise = YOXPromise::create();
-  Validated base;
-  stateQueue_->sync([&] { base = {cachedActive_, cachedForeground_}; });
-  Validated requested = validate(active, foreground);
-  cache(requested);
-  if (!activeFile_ || !foregroundFile_ || !directory_) {
-    promise->resolve(true);
-    return promise;
-  }
+  Validated lists = validate(active, foreground);
+  const bool writes = directory_ && (activeFile_ || foregroundFile_);
   auto self = shared_from_this();
-  fileQueue_->async([self, promise, base, requested] {
-    Validated written;
-    if (auto error = self->mergeAndWrite(base, requested.active, requested.foreground, written)) {
-      EUK_LOG_ERROR("Failed to save account ids: %@", error->description());
-      promise->reject(*error);
-      return;
-    }
-    self->cache(written);
-    promise->resolve(true);
+  // Caching and queueing the write in one step on the state queue keeps the
+  // cache and the files in the order of the requests, whichever threads
+  // they come from.
+  stateQueue_->sync([&] {
+    cachedActive_ = lists.active;
+    cachedForeground_ = lists.foreground;
+    ++saveRequests_;
+    if (!writes) return;
+    fileQueue_->async([self, promise, lists] {
+      // The lock is released before the promise settles: its continuations
+      // may load or save again.
+      if (auto error = self->write(lists)) {
+        EUK_LOG_ERROR("Failed to save account ids: %@", error->description());
+        promise->reject(*error);
+        return;
+      }
+      promise->resolve(true);
+    });
   });
+  if (!writes) promise->resolve(true);
   return promise;
 }
 

@@ -2,7 +2,13 @@
 
 // Active and foreground account ids as two files in the app group's shared
 // container, so every process of the group sees the same state.
+// Threading: any thread. Loads and saves take effect in the order they are
+// asked for: the cache follows each request at once, and the files are
+// written on one serial queue in the same order.
+// Errors: loading never fails (a file that cannot be read is set aside and
+// counts as empty); a save fails with the lock or write error.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,15 +51,19 @@ class PUZAccountFlatFileStore final : public OIVAccountsStorageService,
   explicit PUZAccountFlatFileStore(Options options);
 
   // OIVAccountsStorageService
+  // Waits for the writes already asked for, then reads both files under the
+  // directory's shared lock. A file that cannot be read or decoded is renamed
+  // to "<name>.damaged-<UTC time>" beside it (bytes kept, logged) and loads
+  // as empty. Always succeeds. A save asked for while the load runs is newer
+  // than what it read and keeps the cache.
   std::optional<Error> loadSync() override;
   OIVAccountsDictionary accountsDict() override;
   OIVAccountIDOrderedSet activeAccountIds() override;
   OIVAccountIDOrderedSet foregroundAccountIds() override;
-  // Under the directory's cross-process lock: reads the files, merges this
-  // process's changes since its last load or save into them (ids it added
-  // are added, ids it removed are removed, another process's changes stay),
-  // validates, writes both files atomically. Fails with the read or write
-  // error (a damaged file is never overwritten by a guess).
+  // Validates the given lists and caches them, then writes them as given (in
+  // their order, whole, atomically) under the directory's cross-process lock,
+  // after every save asked for before. The last save of any process is what
+  // the files hold. Fails with the lock or write error.
   YOXPromisePtr saveAccounts(const OIVAccountsDictionary& accounts, const OIVAccountIDOrderedSet& activeAccountIds,
                              const OIVAccountIDOrderedSet& foregroundAccountIds) override;
 
@@ -71,10 +81,8 @@ class PUZAccountFlatFileStore final : public OIVAccountsStorageService,
     OIVAccountIDOrderedSet foreground;
   };
   Validated validate(const OIVAccountIDOrderedSet& active, const OIVAccountIDOrderedSet& foreground);
-  void cache(const Validated& validated);
-  // Under the lock (file queue): read, merge, validate, write.
-  std::optional<Error> mergeAndWrite(const Validated& base, const OIVAccountIDOrderedSet& active,
-                                     const OIVAccountIDOrderedSet& foreground, Validated& written);
+  // File queue: writes both lists under the directory's exclusive lock.
+  std::optional<Error> write(const Validated& lists);
 
   Options options_;
   bool useFileCoordination_ = false;
@@ -86,4 +94,7 @@ class PUZAccountFlatFileStore final : public OIVAccountsStorageService,
   // State queue only.
   OIVAccountIDOrderedSet cachedActive_;
   OIVAccountIDOrderedSet cachedForeground_;
+  // Counts the saves asked for, so a load overtaken by a save keeps the
+  // save's lists.
+  uint64_t saveRequests_ = 0;
 };

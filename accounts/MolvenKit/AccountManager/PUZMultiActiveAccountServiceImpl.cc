@@ -43,6 +43,38 @@ bool PUZMultiActiveAccountServiceDependenciesImpl::accountRemovalAllowed() {
   return removalAllowed_ ? removalAllowed_() : true;
 }
 
+namespace {
+
+template <typename T>
+PUZMultiActiveAccountServiceDependencies::LazyService<T> multiActiveLazyService(
+    const PUZMultiActiveAccountServiceDependenciesImpl::Injector<T>& injector) {
+  return std::make_shared<JEXLazy<std::shared_ptr<T>>>(
+      [injector]() -> std::shared_ptr<T> { return injector ? injector() : nullptr; });
+}
+
+}  // namespace
+
+PUZMultiActiveAccountServiceDependencies::LazyService<PUZAccountActivationValidationService>
+PUZMultiActiveAccountServiceDependenciesImpl::lazyAccountActivationValidationService() const {
+  return multiActiveLazyService(validation_);
+}
+PUZMultiActiveAccountServiceDependencies::LazyService<accounts_manager_deps::AccountStateUpdates>
+PUZMultiActiveAccountServiceDependenciesImpl::lazyAccountStateUpdateService() const {
+  return multiActiveLazyService(stateUpdates_);
+}
+PUZMultiActiveAccountServiceDependencies::LazyService<accounts_manager_deps::ActivityIndicatorUI>
+PUZMultiActiveAccountServiceDependenciesImpl::lazyActivityIndicatorUIService() const {
+  return multiActiveLazyService(activityIndicator_);
+}
+PUZMultiActiveAccountServiceDependencies::LazyService<accounts_manager_deps::AddAccountUI>
+PUZMultiActiveAccountServiceDependenciesImpl::lazyAddAccountUIService() const {
+  return multiActiveLazyService(addAccountUI_);
+}
+PUZMultiActiveAccountServiceDependencies::LazyService<OIVAccountsMolvenKitService>
+PUZMultiActiveAccountServiceDependenciesImpl::lazyOIVAccountsMolvenKitService() const {
+  return multiActiveLazyService(accountsService_);
+}
+
 PUZMultiActiveAccountServiceImpl::PUZMultiActiveAccountServiceImpl(
     std::shared_ptr<PUZMultiActiveAccountServiceDependencies> dependencies)
     : dependencies_(std::move(dependencies)), activationChannel_(PHSBroadcast::createForMainThread()) {}

@@ -7,11 +7,15 @@
 #include "accounts/core/Accounts/OIVAccountsService.h"
 #include "app/PubSub/PHSBroadcast.h"
 #include "app/ServiceRegistry/SRLAPI.h"
+#include "flags/Marrowick/FlatFile/JEXLazy.h"
 
 // The collaborators of the multi-active service, asked for each time they
 // are needed (so late bindings and replacements are seen).
 class PUZMultiActiveAccountServiceDependencies {
  public:
+  template <typename T>
+  using LazyService = std::shared_ptr<JEXLazy<std::shared_ptr<T>>>;
+
   virtual ~PUZMultiActiveAccountServiceDependencies() = default;
   virtual std::shared_ptr<PUZAccountActivationValidationService> accountActivationValidationService() = 0;  // optional
   virtual std::shared_ptr<accounts_manager_deps::AccountStateUpdates> accountStateUpdateService() = 0;
@@ -21,6 +25,14 @@ class PUZMultiActiveAccountServiceDependencies {
   // Removal proceeds only when no external account source is bound or a
   // remove-account UI service is.
   virtual bool accountRemovalAllowed() = 0;
+
+  // Each call gives a new lazy value over the matching injector: it asks the
+  // injector once, on first access.
+  virtual LazyService<PUZAccountActivationValidationService> lazyAccountActivationValidationService() const = 0;
+  virtual LazyService<accounts_manager_deps::AccountStateUpdates> lazyAccountStateUpdateService() const = 0;
+  virtual LazyService<accounts_manager_deps::ActivityIndicatorUI> lazyActivityIndicatorUIService() const = 0;
+  virtual LazyService<accounts_manager_deps::AddAccountUI> lazyAddAccountUIService() const = 0;
+  virtual LazyService<OIVAccountsMolvenKitService> lazyOIVAccountsMolvenKitService() const = 0;
 };
 
 SRL_API(PUZMultiActiveAccountServiceDependencies, SRLScopeTypeApplication);
@@ -45,6 +57,11 @@ class PUZMultiActiveAccountServiceDependenciesImpl final : public PUZMultiActive
   std::shared_ptr<accounts_manager_deps::AddAccountUI> addAccountUIService() override;
   std::shared_ptr<OIVAccountsMolvenKitService> oivAccountsMolvenKitService() override;
   bool accountRemovalAllowed() override;
+  LazyService<PUZAccountActivationValidationService> lazyAccountActivationValidationService() const override;
+  LazyService<accounts_manager_deps::AccountStateUpdates> lazyAccountStateUpdateService() const override;
+  LazyService<accounts_manager_deps::ActivityIndicatorUI> lazyActivityIndicatorUIService() const override;
+  LazyService<accounts_manager_deps::AddAccountUI> lazyAddAccountUIService() const override;
+  LazyService<OIVAccountsMolvenKitService> lazyOIVAccountsMolvenKitService() const override;
 
  private:
   Injector<PUZAccountActivationValidationService> validation_;

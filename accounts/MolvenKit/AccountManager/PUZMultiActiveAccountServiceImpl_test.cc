@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "accounts/MolvenKit/AccountManager/PUZAccountManagerTestSupport.h"
 
 using namespace puz_account_manager_testing;
@@ -7,7 +10,7 @@ using platform::dispatch::MainRunLoop;
 
 namespace {
 
-constexpr long kGeneral = 2;
+constexpr long kGeneralError = 2;
 
 class HeldValidation : public PUZAccountActivationValidationService {
  public:
@@ -109,7 +112,7 @@ TEST(MultiActiveAccountServiceTest, ValidationCanRefuseAndOutlivingTheServiceFai
   EXPECT_EQ(validation->answer(std::nullopt), "deactivate:a");
   Settled o = settleOnMain(orphaned);
   ASSERT_TRUE(o.error);
-  EXPECT_EQ(o.error->code(), kGeneral);
+  EXPECT_EQ(o.error->code(), kGeneralError);
   EXPECT_TRUE(world.accounts->hasActiveAccountWithId(tumo("a")));
 }
 
@@ -117,13 +120,13 @@ TEST(MultiActiveAccountServiceTest, AddingAccounts) {
   AccountsWorld world(false);
   auto params = std::any(std::string("presenting view"));
   // Without an add-account flow (or without parameters) nothing can be added.
-  EXPECT_EQ(settleOnMain(world.multiActive->addAccountWithParams(params)).error->code(), kGeneral);
+  EXPECT_EQ(settleOnMain(world.multiActive->addAccountWithParams(params)).error->code(), kGeneralError);
 
   auto ui = std::make_shared<ScriptedAddAccountUI>();
   auto indicator = std::make_shared<RecordingIndicator>();
   world.addAccountUI = ui;
   world.indicator = indicator;
-  EXPECT_EQ(settleOnMain(world.multiActive->addAccountWithParams(std::any())).error->code(), kGeneral);
+  EXPECT_EQ(settleOnMain(world.multiActive->addAccountWithParams(std::any())).error->code(), kGeneralError);
 
   ui->result = YOXPromise::completedPromiseWithResult(tumo("a"));
   Settled known = settleOnMain(world.multiActive->addAccountWithParams(params));
@@ -146,7 +149,7 @@ TEST(MultiActiveAccountServiceTest, AddingAccounts) {
 TEST(MultiActiveAccountServiceTest, RemovalOnlyWhenAllowed) {
   AccountsWorld world(false);
   world.removalAllowed = false;
-  EXPECT_EQ(settleOnMain(world.multiActive->removeAccountWithID(tumo("b"), std::any())).error->code(), kGeneral);
+  EXPECT_EQ(settleOnMain(world.multiActive->removeAccountWithID(tumo("b"), std::any())).error->code(), kGeneralError);
   EXPECT_TRUE(world.source->deleted.empty());
 
   world.removalAllowed = true;
@@ -155,6 +158,58 @@ TEST(MultiActiveAccountServiceTest, RemovalOnlyWhenAllowed) {
   EXPECT_EQ(label(idOf(removed)), "b");
   ASSERT_EQ(world.source->deleted.size(), 1u);
   EXPECT_EQ(label(world.source->deleted[0]), "b");
+}
+
+TEST(MultiActiveAccountServiceTest, LazyDependenciesAskTheirInjectorOnceOnFirstUse) {
+  auto validation = std::make_shared<HeldValidation>();
+  auto indicator = std::make_shared<RecordingIndicator>();
+  auto addAccountUI = std::make_shared<ScriptedAddAccountUI>();
+  std::map<std::string, int> asked;
+  auto deps = std::make_shared<PUZMultiActiveAccountServiceDependenciesImpl>(
+      [&] {
+        ++asked["validation"];
+        return validation;
+      },
+      [&] {
+        ++asked["stateUpdates"];
+        return std::shared_ptr<accounts_manager_deps::AccountStateUpdates>();
+      },
+      [&] {
+        ++asked["indicator"];
+        return indicator;
+      },
+      [&] {
+        ++asked["addAccountUI"];
+        return addAccountUI;
+      },
+      [&] {
+        ++asked["accounts"];
+        return std::shared_ptr<OIVAccountsMolvenKitService>();
+      },
+      nullptr);
+  // Each case makes a new lazy and returns a reader of it.
+  auto reader = [](auto lazy) { return [lazy] { return std::shared_ptr<void>(lazy->value()); }; };
+  const struct {
+    const char* name;
+    std::function<std::function<std::shared_ptr<void>()>()> makeLazy;
+    std::shared_ptr<void> expected;
+  } cases[] = {
+      {"validation", [&] { return reader(deps->lazyAccountActivationValidationService()); }, validation},
+      {"stateUpdates", [&] { return reader(deps->lazyAccountStateUpdateService()); }, nullptr},
+      {"indicator", [&] { return reader(deps->lazyActivityIndicatorUIService()); }, indicator},
+      {"addAccountUI", [&] { return reader(deps->lazyAddAccountUIService()); }, addAccountUI},
+      {"accounts", [&] { return reader(deps->lazyOIVAccountsMolvenKitService()); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = c.makeLazy();
+    EXPECT_EQ(asked[c.name], 0);
+    EXPECT_EQ(read(), c.expected);
+    EXPECT_EQ(read(), c.expected);
+    EXPECT_EQ(asked[c.name], 1);
+    c.makeLazy()();  // another lazy asks again
+    EXPECT_EQ(asked[c.name], 2);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <atomic>
 #include <mutex>
@@ -6,6 +7,7 @@
 
 #include "accounts/MolvenKit/Wipeout/PUZAccountWipeoutManagerImpl.h"
 #include "accounts/MolvenKit/Wipeout/QWXKeyedUnarchiver.h"
+#include "accounts/core/Accounts/OIVAccountIDKinds.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchSync.h"
 #include "platform/storage/ScopedTemporaryHome.h"
@@ -181,6 +183,13 @@ TEST(KeyedUnarchiverTest, RegistersClassNamesOncePerProcess) {
   second.setClassesForClassNames();
   EXPECT_EQ(QWXKeyedUnarchiverImpl::classNameForArchivedClassName("OIVTumoAccountID"), "EUKTumoAccountID");
   EXPECT_EQ(QWXKeyedUnarchiverImpl::classNameForArchivedClassName(""), "");
+  // The account-id archive decodes the older name too.
+  Json::Value older(Json::objectValue);
+  older["$class"] = "OIVTumoAccountID";
+  older["kEUKTumoAccountIDKey"] = "x";
+  auto decoded = OIVUnarchiveAccountIDValue(older);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->identifier(), "x");
   EXPECT_EQ(QWXClassMigrator().forClassName(), "");
   QWXKeyedUnarchiverImpl::resetForTesting();
 }

@@ -3,7 +3,8 @@
 // Class-name migrations of keyed archives: archives written under an older
 // class name decode into the current class. Archives here name their class
 // under "$class"; readers map that name through
-// QWXKeyedUnarchiverImpl::classNameForArchivedClassName before decoding.
+// QWXKeyedUnarchiverImpl::classNameForArchivedClassName before decoding, and
+// the mappings are handed to the account-id archive (OIVAccountIDKinds.h).
 
 #include <memory>
 #include <optional>

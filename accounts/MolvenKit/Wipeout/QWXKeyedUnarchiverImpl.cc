@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "accounts/MolvenKit/Wipeout/QWXKeyedUnarchiver.h"
+#include "accounts/core/Accounts/OIVAccountIDKinds.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ void QWXKeyedUnarchiverImpl::setClassesForClassNames() {
   for (const auto& migrator : classMigrators_) {
     if (!migrator || migrator->forClassName().empty()) continue;
     t.classes[migrator->forClassName()] = migrator->toClass();
+  }
+  // Account ids are decoded by the accounts core's archive, which keeps its
+  // own class table: it must know the older names too.
+  for (const auto& [archivedClassName, className] : t.classes) {
+    if (!className.empty()) OIVRegisterAccountIDClassName(archivedClassName, className);
   }
 }
 

@@ -49,7 +49,12 @@ std::optional<Json::Value> toJson(const OIVAttributes& attributes) {
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value value;
   std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) return std::nullopt;
+  try {
+    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) return std::nullopt;
+  } catch (const std::exception&) {
+    // The reader throws when nesting passes its stack limit.
+    return std::nullopt;
+  }
   return value;
 }
 

@@ -40,6 +40,17 @@ TEST(OIVAccountTest, TransientAttributesCountForEqualityButAreNotArchived) {
   EXPECT_EQ(restored1->emailAddress(), "a@b");
 }
 
+TEST(OIVAccountTest, AttributesNestedPastTheReadersLimitDoNotAbortArchiving) {
+  platform::storage::PropertyValue deep(1);
+  for (int i = 0; i < 1100; ++i) deep = platform::storage::PropertyValue(platform::storage::PropertyArray{deep});
+  auto account = OIVAccount::create(tumo("1"), std::string("Ann"), OIVAttributes{{"deep", deep}});
+  Json::Value archive(Json::objectValue);
+  account->encodeWithCoder(archive);
+  auto restored = OIVAccount::initWithCoder(archive);
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->displayName(), "Ann");
+}
+
 TEST(OIVAccountTest, OlderArchiveMovesImagesIntoTransientAttributes) {
   Json::Value root(Json::objectValue);
   root["account_id"] = *OIVArchiveAccountIDValue(*tumo("7"));

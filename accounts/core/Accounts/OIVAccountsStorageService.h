@@ -17,9 +17,9 @@ using OIVAccountsDictionary = std::unordered_map<EUKAccountIDRef, OIVAccountRef,
 class OIVAccountsStorageService {
  public:
   virtual ~OIVAccountsStorageService() = default;
-  // Reads the stored state on the caller's thread. An unreadable or damaged
-  // store is an error; the previously loaded state then stays as it was, so a
-  // bad read never looks like everyone signed out.
+  // Reads the stored state on the caller's thread. On an error the previously
+  // loaded state stays as it was. (The flat-file store never fails: it sets a
+  // damaged file aside and loads what remains.)
   virtual std::optional<Error> loadSync() = 0;
   virtual OIVAccountsDictionary accountsDict() = 0;
   virtual OIVAccountIDOrderedSet activeAccountIds() = 0;

@@ -1,13 +1,12 @@
 #include "accounts/core/Authorization/OIVIdentitySettings.h"
 
-#include <curl/curl.h>
-
 #include "accounts/Kestrow/PUZConfiguration.h"
 #include "accounts/Kestrow/PUZKestrowBindings.h"
 #include "accounts/core/URL/OIVURLUtilities.h"
 #include "app/Dispatch/QEMDispatch.h"
 #include "app/Observable/Bridges/CurlSessionFetcherService.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/network/CurlClient.h"
 
 namespace {
 
@@ -18,16 +17,14 @@ void readSetting(const platform::storage::UserDefaults::Ptr& defaults, const cha
 }
 
 void curlHead(const std::string& method, const std::string& url) {
-  CURL* curl = curl_easy_init();
-  if (!curl) return;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  (void)curl_easy_perform(curl);
-  curl_easy_cleanup(curl);
+  platform::network::CurlRequest request;
+  request.method = method;
+  request.url = url;
+  request.allowedSchemes = {"https"};
+  request.timeout = std::chrono::seconds(30);
+  // The answer is not wanted.
+  request.onBody = [](std::string_view) { return true; };
+  (void)platform::network::CurlClient::send(std::move(request));
 }
 
 }  // namespace

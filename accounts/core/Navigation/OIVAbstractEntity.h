@@ -94,8 +94,13 @@ class OIVAbstractEntity {
   // A new empty instance of the same class.
   virtual std::shared_ptr<OIVAbstractEntity> makeEmpty() const = 0;
 
-  // A deep copy (toBuilder and build give the same).
+  // A deep copy.
   std::shared_ptr<OIVAbstractEntity> copy() const;
+  // A deep copy to change and build again.
+  std::shared_ptr<OIVAbstractEntity> toBuilder() const { return copy(); }
+  // The finished entity: a deep copy, or nullptr when the class's checks
+  // refuse it.
+  std::shared_ptr<OIVAbstractEntity> build() const { return buildEntity(); }
   bool isEqual(const OIVAbstractEntity& other) const;
   size_t hash() const;
   std::string description() const;
@@ -110,6 +115,22 @@ class OIVAbstractEntity {
   static std::shared_ptr<OIVAbstractEntity> unarchive(const std::string& archive);
   using Factory = std::function<std::shared_ptr<OIVAbstractEntity>()>;
   static void registerClass(const std::string& className, Factory factory);
+
+ protected:
+  // What build gives; a class with checks runs them here.
+  virtual std::shared_ptr<OIVAbstractEntity> buildEntity() const { return copy(); }
+};
+
+// The builder operations typed for an entity class (class Foo : public
+// OIVEntity<Foo>): the class's builder is a new empty instance, and toBuilder
+// and build give copies of that class.
+template <typename Entity>
+class OIVEntity : public OIVAbstractEntity {
+ public:
+  static std::shared_ptr<Entity> builder() { return std::make_shared<Entity>(); }
+  std::shared_ptr<Entity> toBuilder() const { return std::static_pointer_cast<Entity>(OIVAbstractEntity::toBuilder()); }
+  std::shared_ptr<Entity> build() const { return std::static_pointer_cast<Entity>(OIVAbstractEntity::build()); }
+  std::shared_ptr<OIVAbstractEntity> makeEmpty() const override { return std::make_shared<Entity>(); }
 };
 
 inline bool operator==(const OIVAbstractEntity& a, const OIVAbstractEntity& b) { return a.isEqual(b); }

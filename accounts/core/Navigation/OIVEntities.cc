@@ -46,10 +46,6 @@ std::shared_ptr<const T> entityOf(const OIVEntityDictionary& d, const char* key)
 
 OIVModalOverlayConfig::OIVModalOverlayConfig() { registerEntityClasses(); }
 
-std::shared_ptr<OIVModalOverlayConfig> OIVModalOverlayConfig::build() const {
-  return std::static_pointer_cast<OIVModalOverlayConfig>(copy());
-}
-
 OIVModalOverlayConfig::ContentFrameProvider OIVModalOverlayConfig::contentFrameProvider() const {
   if (!contentFrameProvider_ || !contentFrameProvider_->object) return nullptr;
   return *static_cast<const ContentFrameProvider*>(contentFrameProvider_->object.get());
@@ -103,7 +99,7 @@ std::shared_ptr<OIVObject> OIVObject::objectWithId(std::string objectId, Error e
   return object->build();
 }
 
-std::shared_ptr<OIVObject> OIVObject::build() const {
+std::shared_ptr<OIVAbstractEntity> OIVObject::buildEntity() const {
   if (!objectId) {
     OIV_REPORT_ERROR("|objectId| is required.");
     return nullptr;

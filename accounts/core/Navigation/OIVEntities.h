@@ -13,13 +13,11 @@
 #include "platform/ui/Geometry.h"
 
 // How a modal overlay is shown.
-class OIVModalOverlayConfig : public OIVAbstractEntity {
+class OIVModalOverlayConfig : public OIVEntity<OIVModalOverlayConfig> {
  public:
   using ContentFrameProvider = std::function<platform::ui::Rect(const platform::ui::Rect& bounds)>;
 
   OIVModalOverlayConfig();
-  static std::shared_ptr<OIVModalOverlayConfig> builder() { return std::make_shared<OIVModalOverlayConfig>(); }
-  std::shared_ptr<OIVModalOverlayConfig> build() const;
 
   ContentFrameProvider contentFrameProvider() const;
   void setContentFrameProvider(ContentFrameProvider provider);
@@ -29,7 +27,6 @@ class OIVModalOverlayConfig : public OIVAbstractEntity {
   std::string className() const override { return "OIVModalOverlayConfig"; }
   OIVEntityDictionary toDictionary() const override;
   void loadFromDictionary(const OIVEntityDictionary& dictionary) override;
-  std::shared_ptr<OIVAbstractEntity> makeEmpty() const override { return std::make_shared<OIVModalOverlayConfig>(); }
 
  private:
   std::optional<OIVOpaqueValue> contentFrameProvider_;
@@ -41,16 +38,13 @@ enum OIVObjectStatus : uint64_t {
 };
 
 // One data object with a load status: 3 the value is available, 4 an error.
-class OIVObject : public OIVAbstractEntity {
+class OIVObject : public OIVEntity<OIVObject> {
  public:
   OIVObject();
-  static std::shared_ptr<OIVObject> builder() { return std::make_shared<OIVObject>(); }
   static std::shared_ptr<OIVObject> objectWithId(std::string objectId, std::optional<OIVEntityValue> value,
                                                  uint64_t status,
                                                  std::optional<OIVEntityValue> canonicalValue = std::nullopt);
   static std::shared_ptr<OIVObject> objectWithId(std::string objectId, Error error);
-  // A validated copy, or nullptr after a programming error.
-  std::shared_ptr<OIVObject> build() const;
 
   std::optional<std::string> objectId;
   uint64_t status = 0;
@@ -61,12 +55,15 @@ class OIVObject : public OIVAbstractEntity {
   std::string className() const override { return "OIVObject"; }
   OIVEntityDictionary toDictionary() const override;
   void loadFromDictionary(const OIVEntityDictionary& dictionary) override;
-  std::shared_ptr<OIVAbstractEntity> makeEmpty() const override { return std::make_shared<OIVObject>(); }
+
+ protected:
+  // A validated copy, or nullptr after a programming error.
+  std::shared_ptr<OIVAbstractEntity> buildEntity() const override;
 };
 using OIVObjectRef = std::shared_ptr<const OIVObject>;
 
 // The row changes of a list update.
-class OIVObjectListBatchUpdate : public OIVAbstractEntity {
+class OIVObjectListBatchUpdate : public OIVEntity<OIVObjectListBatchUpdate> {
  public:
   OIVObjectListBatchUpdate();
   OIVEntityArray rowsAdded;
@@ -77,12 +74,11 @@ class OIVObjectListBatchUpdate : public OIVAbstractEntity {
   std::string className() const override { return "OIVObjectListBatchUpdate"; }
   OIVEntityDictionary toDictionary() const override;
   void loadFromDictionary(const OIVEntityDictionary& dictionary) override;
-  std::shared_ptr<OIVAbstractEntity> makeEmpty() const override { return std::make_shared<OIVObjectListBatchUpdate>(); }
 };
 using OIVObjectListBatchUpdateRef = std::shared_ptr<const OIVObjectListBatchUpdate>;
 
 // A list of objects, with the list's own object and its last row changes.
-class OIVObjectList : public OIVAbstractEntity {
+class OIVObjectList : public OIVEntity<OIVObjectList> {
  public:
   // nullptr after a programming error when |objects| is missing.
   static std::shared_ptr<OIVObjectList> create(std::optional<std::vector<OIVObjectRef>> objects,
@@ -97,7 +93,6 @@ class OIVObjectList : public OIVAbstractEntity {
   std::string className() const override { return "OIVObjectList"; }
   OIVEntityDictionary toDictionary() const override;
   void loadFromDictionary(const OIVEntityDictionary& dictionary) override;
-  std::shared_ptr<OIVAbstractEntity> makeEmpty() const override { return std::make_shared<OIVObjectList>(); }
 
  private:
   std::vector<OIVObjectRef> objects_;

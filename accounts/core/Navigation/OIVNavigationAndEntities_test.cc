@@ -34,6 +34,39 @@ TEST(NavigationOptionsTest, ValuesAndMerge) {
   EXPECT_FALSE(unset->navigationOptionsMergedWith(*notAnimated)->isAnimated());
 }
 
+TEST(NavigationOptionsTest, RawValuesAreStoredAsGiven) {
+  const struct {
+    int64_t animatedValue, modalValue;
+    bool animated, modal;
+  } cases[] = {
+      {OIVNavigationOptionValueNotSet, OIVNavigationOptionValueNotSet, true, false},
+      {OIVNavigationOptionValueYes, OIVNavigationOptionValueYes, true, true},
+      {OIVNavigationOptionValueNo, OIVNavigationOptionValueNo, false, false},
+      {7, 7, true, false},  // any other number: set, animated, not modal
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.animatedValue);
+    auto builder = OIVNavigationOptions::builder();
+    builder->setAnimatedValue(c.animatedValue).setModalValue(c.modalValue);
+    EXPECT_EQ(builder->animatedValue(), c.animatedValue);
+    EXPECT_EQ(builder->modalValue(), c.modalValue);
+    auto built = builder->build();
+    EXPECT_EQ(built->animatedValue(), c.animatedValue);
+    EXPECT_EQ(built->isAnimated(), c.animated);
+    EXPECT_EQ(built->isModal(), c.modal);
+    EXPECT_EQ(built->toBuilder()->modalValue(), c.modalValue);
+
+    // A set value of the other options wins as yes or no.
+    auto receiver = OIVNavigationOptions::builder()->setAnimated(false).setModal(true).build();
+    auto merged = receiver->navigationOptionsMergedWith(*built);
+    const bool set = c.animatedValue != OIVNavigationOptionValueNotSet;
+    EXPECT_EQ(merged->isAnimated(), set ? c.animated : false);
+    EXPECT_EQ(merged->isModal(), set ? c.modal : true);
+    EXPECT_EQ(merged->animatedValue(), set ? (c.animated ? OIVNavigationOptionValueYes : OIVNavigationOptionValueNo)
+                                           : OIVNavigationOptionValueNo);
+  }
+}
+
 TEST(NavigationOptionsTest, MissingValuesAreRefusedAndKeepTheField) {
   auto builder = OIVNavigationOptions::builder();
   builder->setCustomOptions(OIVNavigationCustomOptions{{"k", 1}});
@@ -111,6 +144,39 @@ TEST(EntityTest, EqualityHashCopyDescriptionAndArchive) {
   EXPECT_EQ(OIVAbstractEntity::unarchive("not json"), nullptr);
 
   EXPECT_EQ(OIVErrorHandler::errorCountInBlock([] { EXPECT_EQ(OIVObjectList::create(std::nullopt), nullptr); }), 1);
+}
+
+TEST(EntityTest, EveryEntityClassHasItsBuilder) {
+  auto update = OIVObjectListBatchUpdate::builder();
+  EXPECT_TRUE(update->rowsAdded.empty() && update->rowsMoved.empty());
+  update->rowsMoved = {OIVEntityValue(int64_t{2})};
+  std::shared_ptr<OIVObjectListBatchUpdate> builtUpdate = update->build();
+  ASSERT_TRUE(builtUpdate);
+  EXPECT_NE(builtUpdate, update);
+  EXPECT_TRUE(builtUpdate->isEqual(*update));
+
+  EXPECT_TRUE(OIVObjectList::builder()->objects().empty());
+  auto list = OIVObjectList::create(std::vector<OIVObjectRef>{OIVObject::objectWithId("id", OIVEntityValue("v"), 3)},
+                                    nullptr, builtUpdate);
+  std::shared_ptr<OIVObjectList> changed = list->toBuilder();
+  ASSERT_TRUE(changed);
+  EXPECT_TRUE(changed->isEqual(*list));
+  EXPECT_NE(changed->batchUpdate(), list->batchUpdate()) << "toBuilder copies deeply";
+  std::shared_ptr<OIVObjectList> rebuilt = changed->build();
+  ASSERT_TRUE(rebuilt);
+  EXPECT_TRUE(rebuilt->isEqual(*list));
+
+  // Building through the base still runs the class's checks.
+  std::shared_ptr<const OIVAbstractEntity> incomplete = OIVObject::builder();
+  std::shared_ptr<OIVAbstractEntity> built;
+  EXPECT_EQ(OIVErrorHandler::errorCountInBlock([&] { built = incomplete->build(); }), 1);
+  EXPECT_FALSE(built);
+  std::shared_ptr<const OIVAbstractEntity> object = OIVObject::objectWithId("id", OIVEntityValue("v"), 3);
+  auto copy = std::dynamic_pointer_cast<OIVObject>(object->toBuilder());
+  ASSERT_TRUE(copy);
+  copy->status = 1;
+  EXPECT_FALSE(copy->isEqual(*object));
+  EXPECT_TRUE(std::dynamic_pointer_cast<OIVObject>(copy->OIVAbstractEntity::build()));
 }
 
 TEST(EntityTest, OverlayProviderIsSharedNotArchived) {

@@ -4,10 +4,8 @@
 
 namespace {
 
-std::optional<bool> fromRaw(int64_t value) {
-  if (value == OIVNavigationOptionValueYes) return true;
-  if (value == OIVNavigationOptionValueNo) return false;
-  return std::nullopt;
+int64_t navigationOptionRawValue(bool value) {
+  return value ? OIVNavigationOptionValueYes : OIVNavigationOptionValueNo;
 }
 
 }  // namespace
@@ -23,8 +21,8 @@ OIVNavigationOptions::Ptr OIVNavigationOptions::create(int64_t animatedValue, in
                                                        OIVNavigationCustomOptions customOptions,
                                                        CompletionBlock completionBlock) {
   auto options = std::shared_ptr<OIVNavigationOptions>(new OIVNavigationOptions());
-  options->animated_ = fromRaw(animatedValue);
-  options->modal_ = fromRaw(modalValue);
+  options->animatedValue_ = animatedValue;
+  options->modalValue_ = modalValue;
   options->hasTransitioningDelegate_ = !delegate.expired();
   options->transitioningDelegate_ = std::move(delegate);
   options->customOptions_ = std::move(customOptions);
@@ -40,8 +38,12 @@ std::shared_ptr<OIVNavigationOptionsPrivateBuilder> OIVNavigationOptions::toBuil
 
 OIVNavigationOptions::Ptr OIVNavigationOptions::navigationOptionsMergedWith(const OIVNavigationOptions& other) const {
   auto merged = std::shared_ptr<OIVNavigationOptions>(new OIVNavigationOptions(*this));
-  if (other.animated_) merged->animated_ = other.animated_;
-  if (other.modal_) merged->modal_ = other.modal_;
+  if (other.animatedValue_ != OIVNavigationOptionValueNotSet) {
+    merged->animatedValue_ = navigationOptionRawValue(other.isAnimated());
+  }
+  if (other.modalValue_ != OIVNavigationOptionValueNotSet) {
+    merged->modalValue_ = navigationOptionRawValue(other.isModal());
+  }
   if (other.hasTransitioningDelegate_ && !other.transitioningDelegate_.expired()) {
     merged->transitioningDelegate_ = other.transitioningDelegate_;
     merged->hasTransitioningDelegate_ = true;
@@ -55,12 +57,20 @@ OIVNavigationOptions::Ptr OIVNavigationOptions::navigationOptionsMergedWith(cons
 }
 
 OIVNavigationOptionsPrivateBuilder& OIVNavigationOptionsPrivateBuilder::setAnimated(bool animated) {
-  values_.animated_ = animated;
-  return *this;
+  return setAnimatedValue(navigationOptionRawValue(animated));
 }
 
 OIVNavigationOptionsPrivateBuilder& OIVNavigationOptionsPrivateBuilder::setModal(bool modal) {
-  values_.modal_ = modal;
+  return setModalValue(navigationOptionRawValue(modal));
+}
+
+OIVNavigationOptionsPrivateBuilder& OIVNavigationOptionsPrivateBuilder::setAnimatedValue(int64_t animatedValue) {
+  values_.animatedValue_ = animatedValue;
+  return *this;
+}
+
+OIVNavigationOptionsPrivateBuilder& OIVNavigationOptionsPrivateBuilder::setModalValue(int64_t modalValue) {
+  values_.modalValue_ = modalValue;
   return *this;
 }
 

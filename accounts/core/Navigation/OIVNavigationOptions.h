@@ -53,13 +53,13 @@ class OIVNavigationOptions {
   std::shared_ptr<OIVNavigationOptionsPrivateBuilder> toBuilder() const;
 
   // True unless explicitly set to no.
-  bool isAnimated() const { return animated_.value_or(true); }
+  bool isAnimated() const { return animatedValue_ != OIVNavigationOptionValueNo; }
   // True only when explicitly set to yes.
-  bool isModal() const { return modal_.value_or(false); }
-  const std::optional<bool>& animated() const { return animated_; }
-  const std::optional<bool>& modal() const { return modal_; }
-  int64_t animatedValue() const { return rawValue(animated_); }
-  int64_t modalValue() const { return rawValue(modal_); }
+  bool isModal() const { return modalValue_ == OIVNavigationOptionValueYes; }
+  // The raw values as given (OIVNavigationOptionValue, any other number
+  // counts as set).
+  int64_t animatedValue() const { return animatedValue_; }
+  int64_t modalValue() const { return modalValue_; }
   std::shared_ptr<OIVNavigationTransitioningDelegate> transitioningDelegate() const {
     return transitioningDelegate_.lock();
   }
@@ -74,12 +74,9 @@ class OIVNavigationOptions {
  private:
   friend class OIVNavigationOptionsPrivateBuilder;
   OIVNavigationOptions() = default;
-  static int64_t rawValue(const std::optional<bool>& v) {
-    return !v ? OIVNavigationOptionValueNotSet : (*v ? OIVNavigationOptionValueYes : OIVNavigationOptionValueNo);
-  }
 
-  std::optional<bool> animated_;
-  std::optional<bool> modal_;
+  int64_t animatedValue_ = OIVNavigationOptionValueNotSet;
+  int64_t modalValue_ = OIVNavigationOptionValueNotSet;
   std::weak_ptr<OIVNavigationTransitioningDelegate> transitioningDelegate_;
   bool hasTransitioningDelegate_ = false;
   OIVNavigationCustomOptions customOptions_;
@@ -98,6 +95,9 @@ class OIVNavigationOptionsPrivateBuilder {
   OIVNavigationOptionsPrivateBuilder& setCompletionBlock(OIVNavigationOptions::CompletionBlock block);
   int64_t animatedValue() const { return values_.animatedValue(); }
   int64_t modalValue() const { return values_.modalValue(); }
+  // The raw values, stored as given.
+  OIVNavigationOptionsPrivateBuilder& setAnimatedValue(int64_t animatedValue);
+  OIVNavigationOptionsPrivateBuilder& setModalValue(int64_t modalValue);
   OIVNavigationOptions::Ptr build() const;
 
  private:

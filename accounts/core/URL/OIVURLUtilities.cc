@@ -23,12 +23,16 @@ std::string lower(std::string_view s) {
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+// |url| without its fragment, which starts at the first "#" and may itself
+// hold "?".
+std::string_view withoutFragment(std::string_view url) { return url.substr(0, url.find('#')); }
+
 // The query of |url| (without "?" and fragment), or nullopt without "?".
 std::optional<std::string_view> queryOf(std::string_view url) {
+  url = withoutFragment(url);
   auto question = url.find('?');
   if (question == std::string_view::npos) return std::nullopt;
-  auto query = url.substr(question + 1);
-  return query.substr(0, query.find('#'));
+  return url.substr(question + 1);
 }
 
 std::vector<std::string_view> split(std::string_view s, char separator) {
@@ -114,10 +118,11 @@ std::optional<std::string> OIVURLWithOriginalURLByAddingOrReplacingQueryParam(st
   } else {
     query += pair;
   }
+  url = withoutFragment(url);
   auto question = url.find('?');
   std::string result;
   if (question == std::string_view::npos) {
-    result = std::string(url.substr(0, url.find('#'))) + "?" + query;
+    result = std::string(url) + "?" + query;
   } else {
     result = std::string(url.substr(0, question + 1)) + query;
   }

@@ -62,6 +62,9 @@ TEST(URLUtilitiesTest, AddOrReplaceQueryParam) {
       {"https://a.example/p?a=1&a=2", "a", "3", "https://a.example/p?a=3&a=3"},
       {"https://a.example/p?a=1#frag", "b", "2", "https://a.example/p?a=1&b=2"},
       {"https://a.example/p#frag", "b", "2", "https://a.example/p?b=2"},
+      // The fragment starts at the first "#"; a "?" after it is not the query.
+      {"https://h/#f?x", "zk", "v1", "https://h/?zk=v1"},
+      {"https://h/?a=1#f?zk=0", "zk", "v1", "https://h/?a=1&zk=v1"},
       {"https://a.example/p", "a", "x y", kNone},
   };
   for (const auto& c : cases) {
@@ -76,6 +79,7 @@ TEST(URLUtilitiesTest, ParameterDictionary) {
   EXPECT_EQ(OIVURLGetParameterDictionary("https://a.example/p?a=1#f=2"), (Params{{"a", {"1"}}}));
   EXPECT_EQ(OIVURLGetParameterDictionary("https://a.example/p"), std::nullopt);
   EXPECT_EQ(OIVURLGetParameterDictionary("https://a.example/p?"), std::nullopt);
+  EXPECT_EQ(OIVURLGetParameterDictionary("https://h/#f?x=1"), std::nullopt);
 }
 
 TEST(URLUtilitiesTest, TelephoneURLs) {

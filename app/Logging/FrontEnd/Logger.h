@@ -15,11 +15,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
+#include <version>
+#if defined(__cpp_lib_source_location)
+#include <source_location>
+#endif
 
 #include "app/Logging/EUKLogArgument.h"
 #include "app/Logging/EUKLogLevel.h"
@@ -29,13 +32,34 @@
 
 class EUKLogMetadata;
 
+#if defined(__cpp_lib_source_location)
+using LogSourceLocation = std::source_location;
+#else
+// Compilers without std::source_location (clang before 15) have the builtins
+// it is made of.
+struct LogSourceLocation {
+  static constexpr LogSourceLocation current(const char* file = __builtin_FILE(),
+                                             const char* function = __builtin_FUNCTION(),
+                                             uint_least32_t line = __builtin_LINE()) noexcept {
+    return LogSourceLocation{file, function, line};
+  }
+  constexpr const char* file_name() const noexcept { return file; }
+  constexpr const char* function_name() const noexcept { return function; }
+  constexpr uint_least32_t line() const noexcept { return lineNumber; }
+
+  const char* file;
+  const char* function;
+  uint_least32_t lineNumber;
+};
+#endif
+
 // Where a log call was written.
 struct LogCallSite {
   const char* file = nullptr;
   const char* function = nullptr;
   uint64_t line = 0;
 
-  static LogCallSite current(std::source_location location = std::source_location::current()) {
+  static LogCallSite current(LogSourceLocation location = LogSourceLocation::current()) {
     return LogCallSite{location.file_name(), location.function_name(), location.line()};
   }
 };
@@ -106,7 +130,7 @@ using LogCallstackArg = log_frontend_detail::Deferred<std::vector<std::string>>;
 // A static printf-style format with the place it was written.
 struct LogFormat {
   template <size_t N>
-  consteval LogFormat(const char (&literal)[N], std::source_location location = std::source_location::current())
+  consteval LogFormat(const char (&literal)[N], LogSourceLocation location = LogSourceLocation::current())
       : format(literal), site{location.file_name(), location.function_name(), location.line()} {}
 
   StaticString format;

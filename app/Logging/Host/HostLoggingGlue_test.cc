@@ -6,12 +6,16 @@
 #include "app/Logging/FrontEnd/FrontEndTestSupport.h"
 #include "app/Logging/Host/LUQMarrowickConfigurationService.h"
 #include "app/Logging/Host/OIVMainBundle.h"
+#include "app/Logging/Host/VKMHostLoggingBindings.h"
 #include "app/Logging/Host/VKMMetadataWriters.h"
 #include "app/Logging/Host/VKMVEEventHandler.h"
 #include "app/Logging/Host/VKMVisualElements.h"
 #include "app/Logging/Host/YIQBramwispVEDOdovorizer.h"
+#include "app/ServiceRegistry/SRLBindingsModule.h"
+#include "app/ServiceRegistry/SRLServiceLookup.h"
 #include "app/Util/EUKAccountID.h"
 #include "flags/Marrowick/FlatFile/ZAVFlagTestSupport.h"
+#include "flags/Marrowick/FlatFile/ZAVForegroundSessionScopeManager.h"
 #include "logging/YIQBramwispLoggerProvider.h"
 #include "orvandakit/TUOEventHandlerConfigurationService.h"
 #include "protos/client/client_request_context.pb.h"
@@ -114,6 +118,83 @@ class FakeEventHandlerConfiguration : public TUOEventHandlerConfigurationService
   std::shared_ptr<const YIQLogEventMetadata> metadata = std::make_shared<YIQLogEventMetadata>();
   std::shared_ptr<MusKelClientExtension> extension = std::make_shared<MusKelClientExtension>();
 };
+
+// An account's event loggers, as the registry makes them.
+class RegistryLoggerProvider : public YIQBramwispLoggerProviderImpl {
+ public:
+  using YIQBramwispLoggerProviderImpl::YIQBramwispLoggerProviderImpl;
+};
+
+}  // namespace
+
+SRL_IMPLEMENTATION(RegistryLoggerProvider, SRLScopeTypeAccount, SRLLifetimeMemoized, YIQBramwispLoggerProvider) {
+  auto account = std::dynamic_pointer_cast<const EUKAccountID>(context.tag(0));
+  return std::make_shared<RegistryLoggerProvider>(account ? std::optional<std::string>(account->identifier())
+                                                          : std::nullopt);
+}
+SRL_IMPLEMENTATION(FakeEventHandlerConfiguration, SRLScopeTypeAccount, SRLLifetimeMemoized,
+                   TUOEventHandlerConfigurationService) {
+  return std::make_shared<FakeEventHandlerConfiguration>();
+}
+
+namespace {
+
+TEST_F(LUQMarrowickConfigurationServiceTest, RegistryProvidersBuildTheGlueOfAnAccount) {
+  SRLBindingsModuleBuilder builder;
+  VKMAddHostLoggingBindings(builder);
+  ZAVAddFlatFileBindings(builder);
+  builder.bind<YIQBramwispLoggerProvider, RegistryLoggerProvider>();
+  builder.bind<TUOEventHandlerConfigurationService, FakeEventHandlerConfiguration>();
+  builder.addConfiguration<LUQInMemoryQuillopService>(
+      [] { return std::make_shared<LUQQuillopServiceOptions>(LUQQuillopServiceOptions{false}); });
+  auto registry = SRLRegistry::create();
+  registry->internalRegisterBindings({builder.build()});
+  auto previous = SRLRegistry::setSharedInstance(registry);
+  struct Restore {
+    std::shared_ptr<SRLRegistry> previous;
+    ~Restore() { SRLRegistry::setSharedInstance(previous); }
+  } restore{previous};
+
+  EXPECT_EQ(SRLService<ZAVMarrowick>(), ZAVMarrowick::sharedInstance());
+  auto account = EUKTumoAccountID::accountIDWithTumoID("tumo-7");
+  auto provider = SRLService<YIQBramwispLoggerProvider>(account);
+  ASSERT_TRUE(provider);
+
+  auto transport =
+      std::dynamic_pointer_cast<LUQQuillopBramwispTransport>(SRLService<LUQQuillopTransportService>(account));
+  ASSERT_TRUE(transport);
+  EXPECT_EQ(transport->bramwispLogger(), provider->loggerWithLogSource(-1));
+  auto configuration = SRLService<LUQQuillopConfigurationService>();
+  EXPECT_TRUE(std::dynamic_pointer_cast<LUQMarrowickConfigurationService>(configuration));
+  auto metrics = SRLService<LUQInMemoryQuillopService>(account);
+  ASSERT_TRUE(metrics);
+  EXPECT_EQ(metrics->transport(), transport);
+  EXPECT_EQ(metrics->configurationService(), configuration);
+  EXPECT_FALSE(metrics->options().sendingEnabled);
+
+  auto deps = SRLService<VKMVEEventHandlerDependencies>(account);
+  ASSERT_TRUE(deps);
+  EXPECT_EQ(deps->accountID(), account);
+  EXPECT_EQ(deps->lazyBramwispLoggerProvider()->value(), provider);
+  auto handlerConfiguration = std::static_pointer_cast<FakeEventHandlerConfiguration>(
+      SRLService<TUOEventHandlerConfigurationService>(account));
+  EXPECT_EQ(deps->lazyEventHandlerConfigurationService()->value(), handlerConfiguration);
+  auto handler = std::dynamic_pointer_cast<VKMVEEventHandler>(SRLService<HUVTreeBasedEventHandler>(account));
+  ASSERT_TRUE(handler);
+  EXPECT_EQ(handler->accountID(), account);
+  EXPECT_EQ(handler->deps(), deps);
+  auto veTransport = std::dynamic_pointer_cast<VKMHUVTransport>(handler->transport());
+  ASSERT_TRUE(veTransport);
+  EXPECT_EQ(veTransport->transport()->bramwispLogger(), provider->loggerWithLogSource(417));
+  EXPECT_EQ(veTransport->transport()->logEventMetadata(), handlerConfiguration->metadata);
+  EXPECT_EQ(handler->logExtensionMessageForSideChannels({}), handlerConfiguration->extension);
+
+  // Another account gets its own.
+  auto other = EUKTumoAccountID::accountIDWithTumoID("tumo-8");
+  EXPECT_NE(SRLService<HUVTreeBasedEventHandler>(other), handler);
+  EXPECT_NE(SRLService<LUQInMemoryQuillopService>(other), metrics);
+  EXPECT_EQ(SRLService<LUQQuillopConfigurationService>(), configuration);
+}
 
 class VisualElementHandlerTest : public ::testing::Test {
  protected:
@@ -272,6 +353,43 @@ TEST(VKMMetadataWritersTest, VisualElementMetadataWritesWhereEachMessageKeepsIt)
   MusKelVisualElementMetadata untouched;
   silent.writeMetadataToProto(untouched);
   EXPECT_EQ(untouched.ByteSizeLong(), 0u);
+}
+
+TEST(VKMMetadataWritersTest, WritersThatWriteNothingLeaveTheCarriersAsTheyWere) {
+  const VKMVisualElementMetadata absent(nullptr);
+  const VKMVisualElementMetadata idle([](MusKelVisualElementMetadata&) {});
+  for (const VKMVisualElementMetadata* writer : {&absent, &idle}) {
+    SCOPED_TRACE(writer == &absent ? "no callback" : "callback writing nothing");
+    logs::VisualElementLiteProto element;
+    writer->writeMetadataToProto(element);
+    EXPECT_FALSE(element.HasExtension(MusKelVisualElementMetadata::muskel_ve_metadata));
+    EXPECT_EQ(element.ByteSizeLong(), 0u);
+
+    MusKelClientExtension extension;
+    writer->writeMetadataToProto(extension);
+    EXPECT_FALSE(extension.has_client_entry());
+    MusKelClientExtension withEntry;
+    withEntry.mutable_client_entry();
+    writer->writeMetadataToProto(withEntry);
+    EXPECT_FALSE(withEntry.client_entry().has_visual_element_metadata());
+
+    // Metadata a carrier already holds stays as it is.
+    MusKelClientExtension held;
+    held.mutable_client_entry()->mutable_visual_element_metadata()->mutable_library_origin()->set_type(
+        LibraryOrigin::AVE);
+    const std::string before = held.SerializeAsString();
+    writer->writeMetadataToProto(held);
+    EXPECT_EQ(held.SerializeAsString(), before);
+  }
+
+  orvanda::log::LOGClientRequestContext context;
+  context.mutable_client_interaction_metadata()
+      ->MutableExtension(MusKelVisualElementMetadata::muskel_interaction_metadata)
+      ->mutable_library_origin()
+      ->set_type(LibraryOrigin::AVE);
+  const std::string before = context.SerializeAsString();
+  VKMInteractionMetadata(nullptr).writeInteractionMetadataToClientRequestContext(context);
+  EXPECT_EQ(context.SerializeAsString(), before);
 }
 
 TEST(VKMMetadataWritersTest, InteractionMetadataWritesOnlyAnExistingExtension) {

@@ -20,12 +20,15 @@ std::string describeWrite(const VKMMetadataWriterBlock& block) {
 }
 
 // The callback edits what the carrier already holds; the schema's writer
-// then puts the result back where the carrier keeps it.
+// then puts the result back where the carrier keeps it. A callback that
+// changed nothing writes nothing, so a carrier without metadata gets no empty
+// extension or entry.
 template <typename Carrier>
 void rewriteInCarrier(const VKMMetadataWriterBlock& block, const MusKelVisualElementMetadata& current,
                       Carrier& carrier) {
   MusKelVisualElementMetadata metadata = current;
   block(metadata);
+  if (metadata.SerializeAsString() == current.SerializeAsString()) return;
   orvanda::logschema::writeVisualElementMetadata(metadata, carrier);
 }
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "flags/Marrowick/FlatFile/ZAVMarrowickFlags.h"
 #include "app/Util/EUKAccountID.h"
+#include "flags/Marrowick/FlatFile/JEXLazy.h"
 #include "logging/HUVVisualElements.h"
 
 class TUOEventHandlerConfigurationService;

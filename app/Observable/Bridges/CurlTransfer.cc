@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <variant>
 
 namespace vantrel {
 namespace {
@@ -29,11 +30,7 @@ Error fileError(int err, const std::filesystem::path& path) {
 CurlTransfer::CurlTransfer(URLRequest request, platform::dispatch::QueuePtr callbackQueue)
     : request_(std::move(request)), callbackQueue_(std::move(callbackQueue)) {}
 
-CurlTransfer::~CurlTransfer() {
-  discard();
-  if (easy_) curl_easy_cleanup(easy_);
-  if (headers_) curl_slist_free_all(headers_);
-}
+CurlTransfer::~CurlTransfer() { discard(); }
 
 bool CurlTransfer::prepare(const URLSessionConfiguration& configuration,
                            std::optional<std::filesystem::path> destination, SessionFetcher::ProgressBlock progress,
@@ -43,17 +40,30 @@ bool CurlTransfer::prepare(const URLSessionConfiguration& configuration,
   destination_ = std::move(destination);
   maximumBytes_ = configuration.maximumResponseBytes;
 
-  auto parsed = platform::network::Url::parse(request_.url);
-  if (!parsed || (parsed->scheme != "http" && parsed->scheme != "https")) {
-    postCompletion(std::nullopt, makeError(kSessionFetcherTransportErrorDomain, CURLE_UNSUPPORTED_PROTOCOL,
-                                           "Only http and https URLs can be fetched: " + request_.url));
-    return false;
-  }
+  platform::network::CurlRequest request;
+  request.url = request_.url;
+  request.headers = configuration.httpAdditionalHeaders;
+  request.maximumRedirects = 10;
+  request.acceptEncoding = true;
+  // Like a request timeout: fail after this long to connect or without any
+  // bytes.
+  const auto timeout = std::chrono::seconds(std::max(1L, static_cast<long>(std::ceil(request_.timeoutInterval))));
+  request.connectTimeout = timeout;
+  request.stallTimeout = timeout;
+  // An error page is neither kept nor reported as progress.
+  request.dropErrorBodies = true;
+  request.maximumBodyBytes = maximumBytes_;
+  request.onBody = [this](std::string_view chunk) { return receive(chunk); };
 
-  easy_ = curl_easy_init();
-  if (!easy_) {
-    postCompletion(std::nullopt,
-                   makeError(kSessionFetcherTransportErrorDomain, CURLE_FAILED_INIT, "The transfer could not start"));
+  client_ = std::make_unique<platform::network::CurlClient>(std::move(request));
+  if (auto error = client_->prepare()) {
+    if (error->kind == platform::network::CurlError::kUnsupportedUrl) {
+      postCompletion(std::nullopt, makeError(kSessionFetcherTransportErrorDomain, CURLE_UNSUPPORTED_PROTOCOL,
+                                             "Only http and https URLs can be fetched: " + request_.url));
+    } else {
+      postCompletion(std::nullopt, makeError(kSessionFetcherTransportErrorDomain, error->code, error->message));
+    }
+    client_.reset();
     return false;
   }
 
@@ -63,79 +73,39 @@ bool CurlTransfer::prepare(const URLSessionConfiguration& configuration,
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) {
       postCompletion(std::nullopt, fileError(errno, *destination_));
+      client_.reset();
       return false;
     }
     temporaryPath_ = pattern;
   }
-
-  for (const auto& [name, value] : configuration.httpAdditionalHeaders.fields()) {
-    headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
-  }
-  const long timeoutSeconds = std::max(1L, static_cast<long>(std::ceil(request_.timeoutInterval)));
-
-  curl_easy_setopt(easy_, CURLOPT_URL, request_.url.c_str());
-  curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
-  curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
-  // Like a request timeout: fail after this long without any bytes.
-  curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
-  curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
-  curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
-  curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::writeCallback);
-  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
   return true;
 }
 
-size_t CurlTransfer::writeCallback(char* bytes, size_t size, size_t count, void* self) {
-  return static_cast<CurlTransfer*>(self)->receive(bytes, size * count);
-}
-
-bool CurlTransfer::hasSuccessStatus() const {
-  long status = 0;
-  curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
-  return status >= 200 && status < 300;
-}
-
-size_t CurlTransfer::receive(const char* bytes, size_t length) {
-  // Returning less than |length| aborts the transfer.
-  if (isStopped()) return 0;
-  // An error page is neither kept nor reported as progress.
-  if (!hasSuccessStatus()) return length;
-  if (received_ + static_cast<int64_t>(length) > maximumBytes_) {
-    tooLarge_ = true;
-    return 0;
-  }
+bool CurlTransfer::receive(std::string_view chunk) {
+  if (isStopped()) return false;
   if (fd_ >= 0) {
     size_t written = 0;
-    while (written < length) {
-      ssize_t n = ::write(fd_, bytes + written, length - written);
+    while (written < chunk.size()) {
+      ssize_t n = ::write(fd_, chunk.data() + written, chunk.size() - written);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         writeErrno_ = errno;
-        return 0;
+        return false;
       }
       written += static_cast<size_t>(n);
     }
   } else {
-    body_.insert(body_.end(), bytes, bytes + length);
+    body_.insert(body_.end(), chunk.begin(), chunk.end());
   }
-  received_ += static_cast<int64_t>(length);
+  received_ += static_cast<int64_t>(chunk.size());
 
   if (progress_) {
-    curl_off_t expected = -1;
-    curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-    callbackQueue_->async([self = shared_from_this(), chunk = static_cast<int64_t>(length), total = received_,
-                           expected = static_cast<int64_t>(expected)] {
-      if (!self->isStopped()) self->progress_(chunk, total, expected);
+    callbackQueue_->async([self = shared_from_this(), chunkSize = static_cast<int64_t>(chunk.size()),
+                           total = received_, expected = client_->expectedBodyLength()] {
+      if (!self->isStopped()) self->progress_(chunkSize, total, expected);
     });
   }
-  return length;
+  return true;
 }
 
 void CurlTransfer::finish(CURLcode code) {
@@ -144,17 +114,18 @@ void CurlTransfer::finish(CURLcode code) {
     return;
   }
   std::optional<Error> error;
-  long status = 0;
-  curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
-  if (tooLarge_) {
-    error = makeError(kSessionFetcherTransportErrorDomain, kSessionFetcherResponseTooLarge,
-                      "The response is larger than " + std::to_string(maximumBytes_) + " bytes");
-  } else if (writeErrno_ != 0) {
-    error = fileError(writeErrno_, temporaryPath_);
-  } else if (code != CURLE_OK) {
-    std::string text = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(code);
-    error = makeError(kSessionFetcherTransportErrorDomain, code, text);
-  } else if (status < 200 || status >= 300) {
+  platform::network::CurlResult result = client_->finish(code);
+  if (const auto* failure = std::get_if<platform::network::CurlError>(&result)) {
+    if (failure->kind == platform::network::CurlError::kTooLarge) {
+      error = makeError(kSessionFetcherTransportErrorDomain, kSessionFetcherResponseTooLarge,
+                        "The response is larger than " + std::to_string(maximumBytes_) + " bytes");
+    } else if (writeErrno_ != 0) {
+      error = fileError(writeErrno_, temporaryPath_);
+    } else {
+      error = makeError(kSessionFetcherTransportErrorDomain, failure->code, failure->message);
+    }
+  } else if (const long status = std::get<platform::network::CurlResponse>(result).status;
+             status < 200 || status >= 300) {
     error = makeError(kSessionFetcherStatusErrorDomain, status, "HTTP status " + std::to_string(status));
   }
 

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "app/Observable/Bridges/SessionFetcher.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/network/CurlClient.h"
 
 namespace vantrel {
 
-// One libcurl transfer: the easy handle, where the body goes, and the
+// One fetch over the shared libcurl client: where the body goes, and the
 // callbacks to post to the callback queue. Set up on the caller's thread, then
 // driven only by the transfer loop; the callback queue reads nothing but the
 // stop flag and the handlers fixed at setup.
@@ -28,7 +28,7 @@ class CurlTransfer : public std::enable_shared_from_this<CurlTransfer> {
   bool prepare(const URLSessionConfiguration& configuration, std::optional<std::filesystem::path> destination,
                SessionFetcher::ProgressBlock progress, SessionFetcher::CompletionHandler completion);
 
-  CURL* handle() const { return easy_; }
+  CURL* handle() const { return client_ ? client_->handle() : nullptr; }
   bool isStopped() const { return stopped_.load(std::memory_order_acquire); }
   void stop() { stopped_.store(true, std::memory_order_release); }
 
@@ -39,18 +39,15 @@ class CurlTransfer : public std::enable_shared_from_this<CurlTransfer> {
   void discard();
 
  private:
-  static size_t writeCallback(char* bytes, size_t size, size_t count, void* self);
-  size_t receive(const char* bytes, size_t length);
-  bool hasSuccessStatus() const;
+  // Loop thread: one chunk of a success response's body.
+  bool receive(std::string_view chunk);
   void postCompletion(std::optional<SessionFetcher::Data> data, std::optional<Error> error);
 
   const URLRequest request_;
   const platform::dispatch::QueuePtr callbackQueue_;
   std::atomic<bool> stopped_{false};
 
-  CURL* easy_ = nullptr;
-  curl_slist* headers_ = nullptr;
-  char errorBuffer_[CURL_ERROR_SIZE] = {};
+  std::unique_ptr<platform::network::CurlClient> client_;
 
   SessionFetcher::ProgressBlock progress_;
   SessionFetcher::CompletionHandler completion_;
@@ -63,7 +60,6 @@ class CurlTransfer : public std::enable_shared_from_this<CurlTransfer> {
   SessionFetcher::Data body_;
   int64_t received_ = 0;
   int64_t maximumBytes_ = 0;
-  bool tooLarge_ = false;
   int writeErrno_ = 0;
 };
 

@@ -7,11 +7,6 @@
 namespace vantrel {
 namespace {
 
-void initializeCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // Upper bound on one wait; libcurl shortens it for its own timers, and
 // add()/remove() wake the loop at once.
 constexpr int kPollMilliseconds = 1000;
@@ -19,7 +14,7 @@ constexpr int kPollMilliseconds = 1000;
 }  // namespace
 
 CurlTransferLoop::CurlTransferLoop() {
-  initializeCurlOnce();
+  platform::network::CurlClient::initializeLibrary();
   multi_ = curl_multi_init();
   thread_ = std::thread([this] { run(); });
 }

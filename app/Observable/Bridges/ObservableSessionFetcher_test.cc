@@ -8,8 +8,8 @@
 
 #include "app/FileManager/FileManager.h"
 #include "app/Observable/Bridges/CurlSessionFetcherService.h"
-#include "app/Observable/Bridges/TestHttpServer.h"
 #include "platform/dispatch/MainRunLoop.h"
+#include "platform/network/testing/LoopbackHttpServer.h"
 #include "platform/storage/ScopedTemporaryHome.h"
 
 namespace vantrel {
@@ -17,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::dispatch::MainRunLoop;
-using test_support::TestHttpResponse;
-using test_support::TestHttpServer;
+using platform::network::LoopbackHttpResponse;
+using platform::network::LoopbackHttpServer;
 using Result = ObservableSessionFetcher::Result;
 
 std::string text(const Result& result) {
@@ -229,13 +229,13 @@ class ObservableSessionFetcherHttpTest : public ::testing::Test {
   }
 
   platform::storage::ScopedTemporaryHome home_;
-  TestHttpServer server_;
+  LoopbackHttpServer server_;
   std::shared_ptr<CurlSessionFetcherService> service_ = std::make_shared<CurlSessionFetcherService>();
   const fs::path dir_ = home_.path() / "downloads";
 };
 
 TEST_F(ObservableSessionFetcherHttpTest, DownloadsIntoMemoryAndReportsProgress) {
-  server_.route("/a", {200, "hello body", {}, {}});
+  server_.route("/a", {200, "hello body"});
   int64_t total = 0;
   Recorder first, second;
   auto download = make("/a", std::nullopt)->withProgressBlock([&](const ObservableSessionFetcher::ProgressData& p) {
@@ -252,7 +252,7 @@ TEST_F(ObservableSessionFetcherHttpTest, DownloadsIntoMemoryAndReportsProgress) 
 }
 
 TEST_F(ObservableSessionFetcherHttpTest, DestinationAppearsOnlyAfterACompleteSuccessfulDownload) {
-  server_.route("/big", {200, std::string(200000, 'b'), 1000, {}});
+  server_.route("/big", LoopbackHttpResponse(200, std::string(200000, 'b')).heldAfter(1000));
   const fs::path destination = dir_ / "nested" / "big.bin";
   Recorder r;
   auto token = make("/big", destination)->subscribe(r.callback());
@@ -269,14 +269,18 @@ TEST_F(ObservableSessionFetcherHttpTest, DestinationAppearsOnlyAfterACompleteSuc
 TEST_F(ObservableSessionFetcherHttpTest, FailedDownloadsLeaveNoFileToServeAsCached) {
   struct Case {
     const char* path;
-    TestHttpResponse response;
+    LoopbackHttpResponse response;
     const char* domain;
     long code;
   };
   const Case cases[] = {
-      {"/missing", {404, "no such thing", {}, {}}, kSessionFetcherStatusErrorDomain, 404},
-      {"/broken", {500, "oops", {}, {}}, kSessionFetcherStatusErrorDomain, 500},
-      {"/truncated", {200, std::string(5000, 't'), {}, 100}, kSessionFetcherTransportErrorDomain, CURLE_PARTIAL_FILE},
+      {"/missing", {404, "no such thing"}, kSessionFetcherStatusErrorDomain, 404},
+      {"/broken", {500, "oops"}, kSessionFetcherStatusErrorDomain, 500},
+      {"/truncated", LoopbackHttpResponse(200, std::string(5000, 't')).truncatedAfter(100),
+       kSessionFetcherTransportErrorDomain, CURLE_PARTIAL_FILE},
+      // Redirects are followed over http and https only.
+      {"/to-file", LoopbackHttpResponse(302).withHeader("Location", "file:///etc/passwd"),
+       kSessionFetcherTransportErrorDomain, CURLE_UNSUPPORTED_PROTOCOL},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -304,7 +308,7 @@ TEST_F(ObservableSessionFetcherHttpTest, FailedDownloadsLeaveNoFileToServeAsCach
 }
 
 TEST_F(ObservableSessionFetcherHttpTest, LastSubscriberLeavingStopsTheTransfer) {
-  server_.route("/slow", {200, std::string(100000, 's'), 500, {}});
+  server_.route("/slow", LoopbackHttpResponse(200, std::string(100000, 's')).heldAfter(500));
   const fs::path destination = dir_ / "slow.bin";
   Recorder r;
   auto download = make("/slow", destination);
@@ -320,7 +324,7 @@ TEST_F(ObservableSessionFetcherHttpTest, LastSubscriberLeavingStopsTheTransfer) 
 }
 
 TEST_F(ObservableSessionFetcherHttpTest, UnwritableDestinationFailsWithAFileError) {
-  server_.route("/a", {200, "body", {}, {}});
+  server_.route("/a", {200, "body"});
   fs::create_directories(dir_);
   std::ofstream(dir_ / "blocker") << "a file where a directory should be";
   Recorder r;

@@ -57,22 +57,22 @@ OperatorUnderTest<int> throttled(DispatchTimeInterval dueTime, ThrottleBehavior 
   return [=](const ObservablePtr<int>& s) { return throttle(s, dueTime, Scheduler::main(), behavior); };
 }
 
-const auto kMs100 = DispatchTimeInterval::milliseconds(100);
+const auto kRateMs100 = DispatchTimeInterval::milliseconds(100);
 const std::vector<Timed> kBurst = {{0, 0}, {30, 30}, {60, 60}};
 
 INSTANTIATE_TEST_SUITE_P(
     Throttle, RateTimeline,
     ::testing::Values(
-        TimelineCase{"takeFirst_burst", throttled(kMs100, ThrottleBehavior::takeFirst), kBurst, 400, {{0, 0}}},
+        TimelineCase{"takeFirst_burst", throttled(kRateMs100, ThrottleBehavior::takeFirst), kBurst, 400, {{0, 0}}},
         // The last timer fires one due time after the value before the last.
-        TimelineCase{"takeLast_burst", throttled(kMs100, ThrottleBehavior::takeLast), kBurst, 400, {{130, 60}}},
-        TimelineCase{"takeFirstAndLast_burst", throttled(kMs100, ThrottleBehavior::takeFirstAndLast), kBurst, 400,
+        TimelineCase{"takeLast_burst", throttled(kRateMs100, ThrottleBehavior::takeLast), kBurst, 400, {{130, 60}}},
+        TimelineCase{"takeFirstAndLast_burst", throttled(kRateMs100, ThrottleBehavior::takeFirstAndLast), kBurst, 400,
                      {{0, 0}, {130, 60}}},
-        TimelineCase{"takeFirst_single", throttled(kMs100, ThrottleBehavior::takeFirst), {{0, 7}}, 300, {{0, 7}}},
-        TimelineCase{"takeLast_single", throttled(kMs100, ThrottleBehavior::takeLast), {{0, 7}}, 300, {{100, 7}}},
-        TimelineCase{"takeFirstAndLast_single", throttled(kMs100, ThrottleBehavior::takeFirstAndLast), {{0, 7}}, 300,
+        TimelineCase{"takeFirst_single", throttled(kRateMs100, ThrottleBehavior::takeFirst), {{0, 7}}, 300, {{0, 7}}},
+        TimelineCase{"takeLast_single", throttled(kRateMs100, ThrottleBehavior::takeLast), {{0, 7}}, 300, {{100, 7}}},
+        TimelineCase{"takeFirstAndLast_single", throttled(kRateMs100, ThrottleBehavior::takeFirstAndLast), {{0, 7}}, 300,
                      {{0, 7}}},
-        TimelineCase{"takeFirstAndLast_twoBursts", throttled(kMs100, ThrottleBehavior::takeFirstAndLast),
+        TimelineCase{"takeFirstAndLast_twoBursts", throttled(kRateMs100, ThrottleBehavior::takeFirstAndLast),
                      {{0, 0}, {50, 50}, {400, 400}, {450, 450}}, 700,
                      {{0, 0}, {100, 50}, {400, 400}, {500, 450}}},
         TimelineCase{"zero_takeLast", throttled(DispatchTimeInterval::milliseconds(0), ThrottleBehavior::takeLast),
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimelineCase{"roundsUpBelowHalf", throttled(DispatchTimeInterval::seconds(1), ThrottleBehavior::takeLast),
                      {{0, 0}, {400, 400}}, 2000, {{1400, 400}}},
         // A wall-clock jump neither ends nor stretches a burst.
-        TimelineCase{"ignoresWallClockJump", throttled(kMs100, ThrottleBehavior::takeLast), {{0, 0}, {30, 30}}, 300,
+        TimelineCase{"ignoresWallClockJump", throttled(kRateMs100, ThrottleBehavior::takeLast), {{0, 0}, {30, 30}}, 300,
                      {{100, 30}}, {{10, 1h}}}),
     [](const auto& info) { return info.param.name; });
 
@@ -225,7 +225,7 @@ TEST(TimedOperatorsTest, ReleasingTokenDropsPendingValues) {
   };
   const std::vector<Case> cases = {
       {"delay", [](const ObservablePtr<int>& s) { return delay(s, DispatchTimeInterval::seconds(1), Scheduler::main()); }},
-      {"throttleTakeLast", throttled(kMs100, ThrottleBehavior::takeLast)},
+      {"throttleTakeLast", throttled(kRateMs100, ThrottleBehavior::takeLast)},
       {"minimumTimeWindow", minimumWindow(DispatchTimeInterval::seconds(1))},
   };
   for (const auto& c : cases) {

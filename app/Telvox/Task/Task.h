@@ -9,11 +9,11 @@
 //   task->start(storeQueue, telvox::deadlineAfterSeconds(0));
 //
 // wait() blocks the calling thread until the promise settles. It refuses
-// (reports and returns an error at once) where blocking would stop the task
-// from ever settling: on the queue its work or outcome runs on, on the main
-// thread when that queue drains into the main queue, and on the main thread
-// for a task whose settling is unknown (not started, or made around an
-// existing promise) unless the owner allowed waiting there.
+// (reports and returns an error at once) only where blocking would stop the
+// task from ever settling: on the serial queue its work or outcome runs on,
+// or on the main thread when that queue drains into the main queue. A task
+// whose settling is unknown (not started, or made around an existing
+// promise) may be waited for from any thread.
 
 #include <memory>
 #include <mutex>
@@ -77,6 +77,7 @@ class Task {
 
   // The same promise for the whole life of the task.
   const Promise<T>& promise() const { return promise_; }
+  // Kept for the owner; no operation of the task reads it.
   bool allowWaitOnMainThread() const { return allowWaitOnMainThread_; }
   bool isStarted() const {
     std::lock_guard lock(mutex_);
@@ -139,7 +140,7 @@ class Task {
       std::lock_guard lock(mutex_);
       startQueue = startQueue_;
     }
-    return task_detail::refuseBlockingWait(startQueue, allowWaitOnMainThread_);
+    return task_detail::refuseBlockingWait(startQueue);
   }
 
   template <typename F>

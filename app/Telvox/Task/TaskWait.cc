@@ -33,24 +33,22 @@ Error refusal(const std::string& reason) {
 
 }  // namespace
 
-std::optional<Error> refuseBlockingWait(const QueuePtr& startQueue, bool allowWaitOnMainThread) {
-  if (startQueue) {
-    switch (blockedBy(startQueue)) {
-      case Blocked::No:
-        return std::nullopt;
-      case Blocked::MainQueue:
-        return refusal(
-            "waiting on the main thread for a task whose work runs on the main queue, which the wait "
-            "would block; the wait would never end.");
-      case Blocked::SerialQueue:
-        return refusal("waiting on the serial queue \"" + startQueue->label() +
-                       "\" that runs the task's work, which the wait would block; the wait would never end.");
-    }
+std::optional<Error> refuseBlockingWait(const QueuePtr& startQueue) {
+  // Without a start queue the settling is unknown (not started yet, or a
+  // promise settled elsewhere): nothing says the wait cannot end.
+  if (!startQueue) return std::nullopt;
+  switch (blockedBy(startQueue)) {
+    case Blocked::No:
+      return std::nullopt;
+    case Blocked::MainQueue:
+      return refusal(
+          "waiting on the main thread for a task whose work runs on the main queue, which the wait "
+          "would block; the wait would never end.");
+    case Blocked::SerialQueue:
+      return refusal("waiting on the serial queue \"" + startQueue->label() +
+                     "\" that runs the task's work, which the wait would block; the wait would never end.");
   }
-  if (allowWaitOnMainThread || !platform::dispatch::isMainThread()) return std::nullopt;
-  return refusal(
-      "waiting on the main thread for a task that may need the main queue to settle; wait from another thread, or "
-      "make the task with allowWaitOnMainThread.");
+  return std::nullopt;
 }
 
 std::shared_ptr<DispatchSemaphore> makeCompletionSemaphore(const YOXPromisePtr& promise) {

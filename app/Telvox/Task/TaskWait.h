@@ -24,12 +24,11 @@ namespace task_detail {
 
 // Whether the calling thread may block until a task settles. |startQueue| is
 // where the task's work or outcome runs (null when the task was not started
-// or wraps an existing promise, whose settling is unknown). Blocking the
-// main thread or a serial queue that the settling needs would never end, so
-// such a wait is refused; on the main thread an unknown settling may need
-// the main queue too, so the wait is refused there unless the owner allowed
-// it. Returns the refusal (also reported), or nothing.
-std::optional<Error> refuseBlockingWait(const platform::dispatch::QueuePtr& startQueue, bool allowWaitOnMainThread);
+// or wraps an existing promise). Only a wait that could never end is refused:
+// one on the main thread for work that drains into the main queue, or one on
+// a serial queue that the work drains into. An unknown settling is not
+// refused. Returns the refusal (also reported), or nothing.
+std::optional<Error> refuseBlockingWait(const platform::dispatch::QueuePtr& startQueue);
 
 // A semaphore, starting at 0, signalled once when |promise| is settled, from
 // a private serial queue "com.zintra.Mirvaten.Task.semaphore".

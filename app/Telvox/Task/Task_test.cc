@@ -142,34 +142,67 @@ TEST(TelvoxTaskTest, CancellationEndsAWait) {
   EXPECT_TRUE(task->promise().isCancelled());
 }
 
-TEST(TelvoxTaskTest, AllowedMainThreadWaitOnAWrappedPromiseBlocksUntilSettled) {
+TEST(TelvoxTaskTest, MainThreadWaitOnAWrappedPromiseBlocksUntilSettled) {
   Promise<int> promise;
-  auto task = Task<int>::withPromise(promise, true);
+  auto task = Task<int>::withPromise(promise, false);
   std::thread resolver([promise] { promise.resolve(9); });
   EXPECT_EQ(task->wait(), std::nullopt);
   resolver.join();
   EXPECT_EQ(task->promise().result()->value(), 9);
 }
 
-// Waits that could never end are refused at once with an error.
-TEST(TelvoxTaskTest, RefusesWaitsThatWouldBlockTheirOwnSettling) {
+// A task whose settling is unknown may need nothing of the main queue: the
+// main thread may wait for it, whatever its owner allowed.
+TEST(TelvoxTaskTest, MainThreadWaitEndsWhenAnotherThreadSettlesTheTask) {
   struct Case {
     const char* name;
     std::function<std::shared_ptr<Task<int>>()> make;
+    std::function<void(Task<int>&)> settle;  // called from another thread
   };
+  const auto resolve = [](Task<int>& task) { task.promise().resolve(9); };
   const std::vector<Case> cases = {
-      {"work on the main queue",
-       [] {
-         auto task = Task<int>::withWork([] { return 1; });
-         task->start(DispatchQueue::main(), telvox::deadlineAfterSeconds(0));
-         return task;
+      {"wrapped promise", [] { return Task<int>::withPromise(Promise<int>(), false); }, resolve},
+      {"wrapped promise, main-thread waits allowed", [] { return Task<int>::withPromise(Promise<int>(), true); },
+       resolve},
+      {"started by another thread", [] { return Task<int>::withWork([] { return 9; }); },
+       [](Task<int>& task) {
+         task.start(DispatchQueue::createSerial("test.tasks"), platform::dispatch::clock().now());
        }},
-      {"wrapped pending promise", [] { return Task<int>::withPromise(Promise<int>(), false); }},
-      {"not started", [] { return Task<int>::withWork([] { return 1; }); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    ScopedManualClock clock;  // the 5 s never pass: only the settling ends the wait
     auto task = c.make();
+    std::atomic<bool> waitEnded{false};
+    std::thread settler([&] {
+      // Settle once the waiter blocks: its deadline is then the clock's only timer.
+      while (clock->pendingTimers() == 0 && !waitEnded) std::this_thread::yield();
+      if (!waitEnded) c.settle(*task);
+    });
+    const bool inTime = task->wait(telvox::deadlineAfterSeconds(5));
+    waitEnded = true;
+    settler.join();
+    EXPECT_TRUE(inTime);
+    ASSERT_FALSE(task->promise().isPending());
+    EXPECT_EQ(task->promise().result()->value(), 9);
+  }
+}
+
+// Waits that could never end are refused at once with an error.
+TEST(TelvoxTaskTest, RefusesMainThreadWaitsForWorkOnTheMainQueue) {
+  struct Case {
+    const char* name;
+    DispatchQueue::Ptr queue;
+  };
+  const std::vector<Case> cases = {
+      {"the main queue", DispatchQueue::main()},
+      {"a serial queue draining into the main queue",
+       DispatchQueue::create("test.tasks.main", {}, DispatchQueue::main())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto task = Task<int>::withWork([] { return 1; });
+    task->start(c.queue, telvox::deadlineAfterSeconds(0));
     std::optional<Error> refusal;
     bool inTime = true;
     const int reports = OIVErrorHandler::errorCountInBlock([&] {
@@ -181,6 +214,7 @@ TEST(TelvoxTaskTest, RefusesWaitsThatWouldBlockTheirOwnSettling) {
     EXPECT_FALSE(refusal->localizedDescription().empty());
     EXPECT_FALSE(inTime);
     EXPECT_EQ(reports, 2);
+    EXPECT_EQ(settle(task->promise()), PromiseState::Fulfilled);  // the main loop runs it
   }
 }
 

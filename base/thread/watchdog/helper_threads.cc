@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 
+#include "absl/synchronization/internal/per_thread_sem.h"
 #include "absl/time/clock.h"
 #include "base/init/module_initializer.h"
 #include "base/thread/live_thread.h"
@@ -28,17 +28,14 @@ namespace {
 std::atomic<bool> g_exit_started{false};
 std::atomic<bool> g_memory_release_requested{false};
 
-void WriteStderr(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = write(STDERR_FILENO, text.data(), text.size());
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
+// Advances the thread's idle counter and wakes it when it has waited too long
+// without marking itself idle, so that it can.
+void TickIdentity(LiveThread& t) {
+  if (t.identity() != nullptr) absl::synchronization_internal::PerThreadSem::Tick(t.identity());
 }
 
-// Abseil keeps each thread's identity private to the registry record, so the
-// default tick has nothing to advance.
-void NoTick(LiveThread&) {}
+bool (*g_memory_release_supported)() = nullptr;  // null: the platform's answer
+void (*g_memory_release_routine)() = nullptr;    // null: ReleaseMemoryToSystem
 
 void LivenessWatcherMain(void*) { RunThreadLivenessWatcher(LivenessWatcherOptions{}); }
 
@@ -85,7 +82,7 @@ bool MaybeStartThreadLivenessWatcher() {
 void RunThreadLivenessWatcher(const LivenessWatcherOptions& options) {
   util::Clock* clock = options.clock != nullptr ? options.clock : util::Clock::RealClock();
   WatchdogList* list = options.list != nullptr ? options.list : WatchdogList::Default();
-  const std::function<void(LiveThread&)> tick = options.tick ? options.tick : NoTick;
+  const std::function<void(LiveThread&)> tick = options.tick ? options.tick : TickIdentity;
   LiveThread::Ensure("ThreadLivenessWatcher");
   int countdown = 1;  // the first check comes after the first second
   while (true) {
@@ -152,7 +149,9 @@ void RunExitTimeoutWatcher(absl::Duration timeout, bool slow_build, ExitTimeoutA
   actions.exit_now();
 }
 
-bool MemoryReleaseSupported() { return false; }
+bool MemoryReleaseSupported() {
+  return g_memory_release_supported != nullptr ? g_memory_release_supported() : false;
+}
 
 void ReleaseMemoryToSystem() {}
 
@@ -160,9 +159,10 @@ bool StartMemoryReleaser() {
   g_memory_release_requested.store(true);
   if (!watchdog_settings::release_memory || !MemoryReleaseSupported()) return false;
   // Held for the life of the process.
-  static std::thread* releaser = [] {
-    auto* t = new std::thread(&ReleaseMemoryToSystem);
-    pthread_setname_np(t->native_handle(), "MemoryReleaser");
+  static CallableThread* releaser = [] {
+    void (*release)() = g_memory_release_routine != nullptr ? g_memory_release_routine : &ReleaseMemoryToSystem;
+    auto* t = new CallableThread(ThreadOptions(), "MemoryReleaser", release);
+    t->Start();
     return t;
   }();
   (void)releaser;
@@ -170,6 +170,26 @@ bool StartMemoryReleaser() {
 }
 
 bool MemoryReleaseRequested() { return g_memory_release_requested.load(); }
+
+namespace internal {
+void SetMemoryReleasePlatformForTesting(bool (*supported)(), void (*release)()) {
+  g_memory_release_supported = supported;
+  g_memory_release_routine = release;
+}
+}  // namespace internal
+
+namespace {
+// Every Thread start goes through here; a switch set before a start takes
+// effect at that start.
+void StartSwitchedOnWatchers() {
+  MaybeStartExitTimeoutWatcher();
+  MaybeStartThreadLivenessWatcher();
+}
+const bool watcher_starter_installed = [] {
+  internal::SetWatcherStarter(&StartSwitchedOnWatchers);
+  return true;
+}();
+}  // namespace
 
 }  // namespace thread
 

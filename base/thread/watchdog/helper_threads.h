@@ -4,7 +4,8 @@
 // second advances the idle bookkeeping of every registered thread and every
 // third second runs the watchdog check; the exit-timeout watcher, which ends
 // a process whose exit() hangs; and the memory releaser. All three start only
-// when their switch is on (none is, in this system).
+// when their switch is on (none is, in this system): the two watchers at a
+// Thread start, the releaser from its initialiser.
 
 #include <atomic>
 #include <functional>
@@ -36,7 +37,8 @@ bool MaybeStartThreadLivenessWatcher();
 struct LivenessWatcherOptions {
   util::Clock* clock = nullptr;  // null: real time
   WatchdogList* list = nullptr;  // null: the process-wide list
-  // Advances the idle bookkeeping of one registered thread.
+  // Advances the idle bookkeeping of one registered thread; empty: ticks the
+  // thread's synchronisation identity.
   std::function<void(LiveThread&)> tick;
   // Tests: the loop ends once this is set (checked after every sleep).
   std::atomic<bool>* stop = nullptr;
@@ -86,9 +88,16 @@ bool MemoryReleaseSupported();
 // The release routine (nothing to do here).
 void ReleaseMemoryToSystem();
 // The "malloc_memory_release_thread" initialiser: marks the release as
-// requested and starts the "MemoryReleaser" thread when the switch is on and
-// the platform supports it. Returns whether the thread was started.
+// requested and, when the switch is on and the platform supports it, starts
+// the process-wide "MemoryReleaser" thread (a CallableThread, kept for the
+// life of the process) once. Returns whether the releaser has been started.
 bool StartMemoryReleaser();
 bool MemoryReleaseRequested();
+
+namespace internal {
+// Tests: stand-ins for the capability query and the release routine; null
+// restores the platform's.
+void SetMemoryReleasePlatformForTesting(bool (*supported)(), void (*release)());
+}  // namespace internal
 
 }  // namespace thread

@@ -13,7 +13,6 @@
 #include "base/util/time/clock.h"
 
 namespace thread {
-namespace {
 
 void WriteStderr(std::string_view text) {
   while (!text.empty()) {
@@ -22,6 +21,8 @@ void WriteStderr(std::string_view text) {
     text.remove_prefix(static_cast<size_t>(n));
   }
 }
+
+namespace {
 
 uint32_t CallingThreadNumber() {
   LiveThread* self = LiveThread::Current();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "absl/synchronization/mutex.h"
@@ -23,6 +24,10 @@ class Clock;
 }  // namespace util
 
 namespace thread {
+
+// Writes all of |text| to stderr with write(2) alone: safe in a signal
+// handler and on a thread that may be stuck in the allocator.
+void WriteStderr(std::string_view text);
 
 class Watchdog;
 class WatchdogList;

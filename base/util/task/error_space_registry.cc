@@ -5,7 +5,7 @@
 namespace util::internal_status {
 
 namespace {
-constexpr std::string_view kGenericName = "generic";
+constexpr std::string_view kRegistryGenericName = "generic";
 }
 
 ErrorSpaceRegistry::~ErrorSpaceRegistry() { delete main_.load(); }
@@ -23,7 +23,7 @@ void ErrorSpaceRegistry::Register(ErrorSpace::Getter getter) {
     return;
   }
   const ErrorSpace* space = getter();
-  if (space == nullptr || space->SpaceName() == kGenericName) return;
+  if (space == nullptr || space->SpaceName() == kRegistryGenericName) return;
   if (!late_) late_ = std::make_unique<Table>();
   (*late_)[space->SpaceName()] = space;
   hasLate_.store(true, std::memory_order_release);
@@ -38,7 +38,7 @@ const ErrorSpaceRegistry::Table* ErrorSpaceRegistry::mainTable() {
   auto built = std::make_unique<Table>();
   for (ErrorSpace::Getter getter : pending_) {
     const ErrorSpace* space = getter();
-    if (space == nullptr || space->SpaceName() == kGenericName) continue;
+    if (space == nullptr || space->SpaceName() == kRegistryGenericName) continue;
     (*built)[space->SpaceName()] = space;  // a later getter wins
   }
   std::vector<ErrorSpace::Getter>().swap(pending_);
@@ -48,7 +48,7 @@ const ErrorSpaceRegistry::Table* ErrorSpaceRegistry::mainTable() {
 }
 
 const ErrorSpace* ErrorSpaceRegistry::Find(std::string_view name) {
-  if (name == kGenericName) return ErrorSpace::GetBase<GenericErrorSpace>();
+  if (name == kRegistryGenericName) return ErrorSpace::GetBase<GenericErrorSpace>();
   const Table* table = mainTable();
   if (auto it = table->find(name); it != table->end()) return it->second;
   if (!hasLate_.load(std::memory_order_acquire)) return nullptr;

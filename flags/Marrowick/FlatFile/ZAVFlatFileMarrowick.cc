@@ -23,6 +23,7 @@
 #include "flags/Marrowick/Internal/ZAVURL.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataRoot.h"
+#include "protos/marrowick/marrowick_sync_log.pb.h"
 
 using experiments::marrowick::ios::LogSourceMapping;
 using experiments::marrowick::ios::RegistrationData;
@@ -87,6 +88,28 @@ void ZAVFlatFileMarrowick::Impl::logOperation(ZAVMarrowickOperationRecord record
   if (deps.operationLogger) deps.operationLogger(record);
 }
 
+std::shared_ptr<wireless_dravick_pelmo_pelmolog::marrowick::MarrowickLogEvent> ZAVMarrowickLogEventWithOperationRecord(
+    const ZAVMarrowickOperationRecord& record) {
+  auto event = std::make_shared<wireless_dravick_pelmo_pelmolog::marrowick::MarrowickLogEvent>();
+  auto* info = event->mutable_application_info();
+  if (record.eventCode != kZAVMarrowickSyncEventCode) {
+    info->set_package_name(record.packageName);
+    info->set_user(record.user);
+  }
+  for (int32_t logSource : record.logSources) info->add_log_source(logSource);
+  if (record.packageVersion) info->set_package_version(static_cast<int32_t>(*record.packageVersion));
+  if (record.requestedServingVersion) info->set_requested_serving_version(*record.requestedServingVersion);
+  info->set_operation_execution_ms(static_cast<int32_t>(record.operationExecutionMs));
+  if (record.error) {
+    auto* errorInfo = event->mutable_marrowick_api_error_info();
+    errorInfo->set_exception(record.error->domain());
+    errorInfo->set_error_code(static_cast<int32_t>(record.error->code()));
+  }
+  if (record.prandiloomSyncInfo) *event->mutable_prandiloom_sync_info() = *record.prandiloomSyncInfo;
+  if (record.periodicTaskInfo) *event->mutable_periodic_task_info() = *record.periodicTaskInfo;
+  return event;
+}
+
 void ZAVFlatFileMarrowick::Impl::onCompletion(std::function<void()> block) const {
   completionQueue->async(std::move(block));
 }
@@ -143,10 +166,17 @@ ZAVFlatFileMarrowick::ZAVFlatFileMarrowick(const ZAVFlatFileMarrowickDependencie
   if (!deps.pseudonymousIDStore) deps.pseudonymousIDStore = EUKPseudonymousIDStore::sharedInstance();
   if (!deps.flags) deps.flags = ZAVInternalMarrowickFlags::sharedInstance();
   if (!deps.logger) deps.logger = ZAVMarrowickLogger::create(deps.clock, std::nullopt, deps.pseudonymousIDStore, deps.flags);
+  std::weak_ptr<ZAVMarrowickLogger> logger = deps.logger;
   if (!deps.counter) {
-    std::weak_ptr<ZAVMarrowickLogger> logger = deps.logger;
     deps.counter = [logger](const std::string& name, int64_t bucket, int64_t amount) {
       if (auto strong = logger.lock()) strong->increaseCounterWithName(name, bucket, amount);
+    };
+  }
+  if (!deps.operationLogger) {
+    deps.operationLogger = [logger](const ZAVMarrowickOperationRecord& record) {
+      if (auto strong = logger.lock()) {
+        strong->logOperationEventWithExtension(ZAVMarrowickLogEventWithOperationRecord(record), record.eventCode);
+      }
     };
   }
   impl_->workQueue = deps.workQueue ? deps.workQueue : DispatchQueue::createSerial("ZAVFlatFileMarrowick");

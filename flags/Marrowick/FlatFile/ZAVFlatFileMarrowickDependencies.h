@@ -17,6 +17,13 @@ class ZAVInternalMarrowickFlags;
 class ZAVMarrowickLogger;
 class ZAVSessionFetcherService;
 class ZAVTokenCacheService;
+namespace wireless_dravick_pelmo_pelmolog::marrowick {
+class MarrowickLogEvent;
+class PeriodicTaskInfo;
+class PrandiloomSyncInfo;
+}  // namespace wireless_dravick_pelmo_pelmolog::marrowick
+
+inline constexpr int32_t kZAVMarrowickSyncEventCode = 28;
 
 // One completed operation of the flag client, for the operation log.
 struct ZAVMarrowickOperationRecord {
@@ -28,7 +35,15 @@ struct ZAVMarrowickOperationRecord {
   std::optional<int64_t> requestedServingVersion;
   int64_t operationExecutionMs = 0;
   std::optional<Error> error;
+  // Syncs only.
+  std::shared_ptr<const wireless_dravick_pelmo_pelmolog::marrowick::PrandiloomSyncInfo> prandiloomSyncInfo;
+  std::shared_ptr<const wireless_dravick_pelmo_pelmolog::marrowick::PeriodicTaskInfo> periodicTaskInfo;
 };
+
+// The operation event of a record: application info (a sync names no package
+// or user), the error's domain and code, and a sync's telemetry.
+std::shared_ptr<wireless_dravick_pelmo_pelmolog::marrowick::MarrowickLogEvent> ZAVMarrowickLogEventWithOperationRecord(
+    const ZAVMarrowickOperationRecord& record);
 
 struct ZAVFlatFileMarrowickDependencies {
   // Defaults are filled in for every empty member.
@@ -43,7 +58,8 @@ struct ZAVFlatFileMarrowickDependencies {
       tokenCacheServiceLookup;
   // The flag system's logger (counters); made when empty.
   std::shared_ptr<ZAVMarrowickLogger> logger;
-  // Counters (default: the logger's) and the operation log.
+  // Counters and the operation log (default: the logger's; the logger logs
+  // operation events only while the internal flag "log_events" is on).
   std::function<void(const std::string& name, int64_t bucket, int64_t amount)> counter;
   std::function<void(const ZAVMarrowickOperationRecord& record)> operationLogger;
   // The sync endpoint (default: the configured one) and the staff domain.

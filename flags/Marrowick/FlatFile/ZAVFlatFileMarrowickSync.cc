@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kEventSync = 28;
+constexpr int32_t kEventSync = kZAVMarrowickSyncEventCode;
 constexpr int32_t kMarrowickLogSource = 69;
 
 }  // namespace
@@ -108,7 +108,8 @@ void ZAVFlatFileMarrowick::syncNextSyncTask() {
   int64_t start = impl->nowMs();
   auto self = shared_from_this();
   task.syncer->syncWithCallback([self, impl, task, start](bool attempted, std::optional<Error> error, bool aborted,
-                                                          ZAVPrandiloomSyncInfoPtr, ZAVPeriodicTaskInfoPtr) {
+                                                          ZAVPrandiloomSyncInfoPtr syncInfo,
+                                                          ZAVPeriodicTaskInfoPtr periodicTaskInfo) {
     int64_t elapsed = impl->nowMs() - start;
     if (!task.syncer->isInternalPrandiloomSyncer()) {
       const char* outcome = !attempted ? "FlatFile-Sync-NoAttempt"
@@ -121,6 +122,8 @@ void ZAVFlatFileMarrowick::syncNextSyncTask() {
     record.eventCode = kEventSync;
     record.error = error;
     if (auto after = task.syncer->syncAfterConfiguration()) record.requestedServingVersion = after->servingVersion();
+    record.prandiloomSyncInfo = std::move(syncInfo);
+    record.periodicTaskInfo = std::move(periodicTaskInfo);
     impl->onCompletion([self, impl, record, start, task, attempted, error] {
       impl->logOperation(record, start);
       if (task.callback) task.callback(attempted, error);

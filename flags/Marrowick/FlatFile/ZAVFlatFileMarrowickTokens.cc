@@ -30,7 +30,7 @@ namespace {
 
 constexpr int64_t kModTimeRefreshMs = 10'000;
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool tokenStartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 std::shared_ptr<ZAVTokenCacheService> registryTokenCache(const std::shared_ptr<const EUKAccountID>& accountID) {
   if (accountID && accountID->isTumoAccountID()) {
@@ -47,7 +47,7 @@ void addCrossTokensOfPackages(const std::vector<std::string>& packages,
   for (const auto& file : ZAVURL::crossExperimentTokenURLs(&listError)) {
     std::string name = file.filename().string();
     for (const auto& package : packages) {
-      if (startsWith(name, package + "-")) {
+      if (tokenStartsWith(name, package + "-")) {
         ZAVFlatFileMarrowick::Impl::addCrossTokensOfFile(file, crossTokens);
         break;
       }

@@ -8,9 +8,12 @@
 #include "app/Util/EUKAccountID.h"
 #include "flags/Marrowick/FlatFile/ZAVFlagTestSupport.h"
 #include "flags/Marrowick/FlatFile/ZAVPrandiloomSyncer.h"
+#include "flags/Marrowick/Internal/ZAVMarrowickConfigurationFlag.h"
 #include "flags/Marrowick/Internal/ZAVMarrowickError.h"
 #include "flags/Marrowick/Internal/ZAVMarrowickExperimentTokens.h"
+#include "flags/Marrowick/Internal/ZAVMarrowickLogger.h"
 #include "flags/Marrowick/TokenCache/ZAVTokenCacheServiceImpl.h"
+#include "protos/marrowick/marrowick_sync_log.pb.h"
 
 namespace {
 
@@ -336,6 +339,89 @@ TEST_F(ZAVFlatFileMarrowickTest, RuntimePropertiesNeedARegistration) {
   RegistrationData registration;
   registration.ParseFromString(*zav_client_test::readFile(fixture.shared(std::string("registration/") + kSingle + ".pb")));
   EXPECT_EQ(registration.runtime_application_properties(), "asp");
+}
+
+// The process's event log, recorded.
+class OperationEventWriter : public flags_marrowick_internal_deps::YIQLogWriter {
+ public:
+  void writeLog(std::shared_ptr<const flags_marrowick_internal_deps::YIQBramwispLogEvent> event,
+                std::optional<std::string>, const std::optional<std::filesystem::path>&, ZAVClockPtr) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    events.push_back(std::move(event));
+  }
+  std::vector<std::shared_ptr<const flags_marrowick_internal_deps::YIQBramwispLogEvent>> snapshot() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return events;
+  }
+  std::mutex mutex;
+  std::vector<std::shared_ptr<const flags_marrowick_internal_deps::YIQBramwispLogEvent>> events;
+};
+
+TEST(ZAVFlatFileMarrowickOperationLogTest, EachOperationLogsItsOneEventThroughTheDefaultLogger) {
+  FlagStoreFixture fixture;
+  auto writer = std::make_shared<OperationEventWriter>();
+  flags_marrowick_internal_deps::YIQLogWriter::setSharedInstanceForTesting(writer);
+  struct RestoreWriter {
+    ~RestoreWriter() { flags_marrowick_internal_deps::YIQLogWriter::setSharedInstanceForTesting(nullptr); }
+  } restoreWriter;
+  auto flags = ZAVInternalMarrowickFlags::createWithEmptySnapshot();
+  ZAVMarrowickFlagDictionary values{
+      {"log_events", std::make_shared<const ZAVMarrowickConfigurationFlag>("log_events", EUKNumber(true), 1)}};
+  flags->updateWithConfiguration(std::make_shared<const ZAVMarrowickConfiguration>(values, "s", "", nullptr, 1),
+                                 std::nullopt);
+  ZAVFlatFileMarrowickDependencies deps;
+  deps.flags = flags;
+  auto client = fixture.makeClient(deps);
+
+  ASSERT_FALSE(zav_client_test::registerAndWait(*client, kSingle, {100, 200}, 42));
+  auto events = writer->snapshot();  // logged before the callback ran
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]->logSource(), kZAVMarrowickOperationLogSource);
+  EXPECT_EQ(events[0]->eventCode(), 1);
+  auto* registered =
+      dynamic_cast<const wireless_dravick_pelmo_pelmolog::marrowick::MarrowickLogEvent*>(events[0]->extension().get());
+  ASSERT_TRUE(registered);
+  const auto& info = registered->application_info();
+  EXPECT_EQ(info.package_name(), kSingle);
+  EXPECT_EQ(info.package_version(), 42);
+  EXPECT_THAT(info.log_source(), ::testing::ElementsAre(100, 200));
+  EXPECT_TRUE(info.has_user());
+  EXPECT_EQ(info.user(), "");
+  EXPECT_TRUE(info.has_operation_execution_ms());
+  EXPECT_FALSE(registered->has_marrowick_api_error_info());
+
+  // A failed operation's event carries the error.
+  zav_client_test::ErrorWaiter unknown;
+  client->unregisterPackage(kOther, unknown.callback());
+  auto [error] = unknown.wait();
+  ASSERT_TRUE(error);
+  events = writer->snapshot();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1]->eventCode(), 3);
+  auto* failed =
+      dynamic_cast<const wireless_dravick_pelmo_pelmolog::marrowick::MarrowickLogEvent*>(events[1]->extension().get());
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->marrowick_api_error_info().exception(), error->domain());
+  EXPECT_EQ(failed->marrowick_api_error_info().error_code(), error->code());
+  EXPECT_EQ(failed->application_info().package_name(), kOther);
+  EXPECT_FALSE(failed->application_info().has_package_version());
+}
+
+TEST(ZAVFlatFileMarrowickOperationLogTest, ASyncEventNamesNoPackageAndCarriesTheSyncTelemetry) {
+  ZAVMarrowickOperationRecord record;
+  record.eventCode = kZAVMarrowickSyncEventCode;
+  record.requestedServingVersion = 9;
+  record.operationExecutionMs = 12;
+  auto syncInfo = std::make_shared<wireless_dravick_pelmo_pelmolog::marrowick::PrandiloomSyncInfo>();
+  syncInfo->set_sync_latency_ms(7);
+  record.prandiloomSyncInfo = syncInfo;
+  auto event = ZAVMarrowickLogEventWithOperationRecord(record);
+  EXPECT_FALSE(event->application_info().has_package_name());
+  EXPECT_FALSE(event->application_info().has_user());
+  EXPECT_EQ(event->application_info().requested_serving_version(), 9);
+  EXPECT_EQ(event->application_info().operation_execution_ms(), 12);
+  EXPECT_EQ(event->prandiloom_sync_info().sync_latency_ms(), 7);
+  EXPECT_FALSE(event->has_periodic_task_info());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/Async/Error.h"
+#include "flags/Marrowick/FlatFile/JEXLazy.h"
 
 namespace google::protobuf {
 class MessageLite;
@@ -185,26 +186,4 @@ class ZAVMarrowickMessageFlag : public ZAVMarrowickFlag {
   std::shared_ptr<const google::protobuf::MessageLite> protoClass_;
   std::shared_ptr<const google::protobuf::MessageLite> defaultMessage_;
   std::shared_ptr<const google::protobuf::MessageLite> testOverrideMessage_;
-};
-
-// A value made once, on first use, by its block.
-template <typename T>
-class JEXLazy {
- public:
-  explicit JEXLazy(std::function<T()> block) : block_(std::move(block)) {}
-  // Starts with |value| and no block.
-  JEXLazy(std::in_place_t, T value) : value_(std::move(value)) {}
-  const T& value() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (block_) {
-      value_ = block_();
-      block_ = nullptr;
-    }
-    return value_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::function<T()> block_;
-  T value_{};
 };

@@ -5,12 +5,12 @@
 
 #include "flags/Marrowick/FlatFile/ZAVFlagTestSupport.h"
 #include "flags/Marrowick/FlatFile/ZAVPrandiloomSyncer.h"
-#include "flags/Marrowick/FlatFile/ZAVTestHTTPServer.h"
 #include "flags/Marrowick/Internal/ZAVGzip.h"
 #include "flags/Marrowick/Internal/ZAVMarrowickAccount.h"
 #include "flags/Marrowick/Internal/ZAVMarrowickError.h"
 #include "flags/Marrowick/Internal/ZAVMarrowickSyncAfterConfiguration.h"
 #include "flags/Marrowick/Internal/ZAVSessionFetcherService.h"
+#include "platform/network/testing/LoopbackHttpServer.h"
 #include "protos/marrowick/marrowick_sync_log.pb.h"
 
 namespace {
@@ -27,8 +27,8 @@ using google::protobuf::util::MessageDifferencer;
 using zav_client_test::FlagStoreFixture;
 using AccountPtr = std::shared_ptr<ZAVMarrowickAccount>;
 
-constexpr char kPackage[] = "com.zintra.ios.sync#com.zintra.orvanda.test";
-constexpr char kUserPackage[] = "com.zintra.ios.sync#@com.zintra.orvanda.test";
+constexpr char kSyncPackage[] = "com.zintra.ios.sync#com.zintra.orvanda.test";
+constexpr char kSyncUserPackage[] = "com.zintra.ios.sync#@com.zintra.orvanda.test";
 
 class FakeAccount : public ZAVMarrowickAccount {
  public:
@@ -127,21 +127,21 @@ class ZAVPrandiloomSyncerTest : public ::testing::Test {
   }
 
   FlagStoreFixture fixture;
-  zav_client_test::TestHTTPServer server;
+  platform::network::LoopbackHttpServer server;
   platform::dispatch::QueuePtr work = platform::dispatch::DispatchQueue::createSerial("ZAVFlatFileMarrowick");
 };
 
 TEST_F(ZAVPrandiloomSyncerTest, FetchReasons) {
   auto a1 = std::make_shared<FakeAccount>("a1", "t1");
-  zav_client_test::writeRegistration(fixture, kPackage, 3);
+  zav_client_test::writeRegistration(fixture, kSyncPackage, 3);
   EXPECT_EQ(reasonOf({}), FetchReason::NEW_APPLICATION);
 
   SyncMetadata metadata;
-  *metadata.add_synced_scope() = scope(kPackage, 2, -1);
+  *metadata.add_synced_scope() = scope(kSyncPackage, 2, -1);
   writeMetadata(metadata);
   EXPECT_EQ(reasonOf({}), FetchReason::NEW_REGISTER_VERSION);
 
-  *metadata.add_synced_scope() = scope(kPackage, 3, -1);
+  *metadata.add_synced_scope() = scope(kSyncPackage, 3, -1);
   int64_t now = 1'700'000'000;
   metadata.set_logged_out_sync_time_seconds(now - 3 * 3600);
   writeMetadata(metadata);
@@ -161,13 +161,13 @@ TEST_F(ZAVPrandiloomSyncerTest, FetchReasons) {
 
   metadata.set_full_sync_time_seconds(now + 2 * 3600);
   writeMetadata(metadata);
-  auto after = std::make_shared<const ZAVMarrowickSyncAfterConfiguration>(kPackage, 9);
+  auto after = std::make_shared<const ZAVMarrowickSyncAfterConfiguration>(kSyncPackage, 9);
   EXPECT_EQ(reasonOf({a1}, after), FetchReason::APPLICATION_PUSH);  // nothing synced at 9 yet
   metadata.set_last_requested_serving_version(9);
   writeMetadata(metadata);
   EXPECT_EQ(reasonOf({a1}, after), FetchReason::UNSPECIFIED);
 
-  ASSERT_TRUE(ZAVPrandiloomSyncer::updateMetadataForCorruptionWithPackageName(kPackage, nullptr));
+  ASSERT_TRUE(ZAVPrandiloomSyncer::updateMetadataForCorruptionWithPackageName(kSyncPackage, nullptr));
   EXPECT_EQ(reasonOf({a1}), FetchReason::FLAG_CORRUPTION);
 }
 
@@ -208,14 +208,14 @@ TEST_F(ZAVPrandiloomSyncerTest, MergeAppliesReplacePatchAndDelete) {
 
 TEST_F(ZAVPrandiloomSyncerTest, OneRequestForAllAccountsAndOnlyRequestedScopesAreWritten) {
   ASSERT_TRUE(server.isRunning());
-  zav_client_test::writeRegistration(fixture, kPackage, 1);
-  zav_client_test::writeRegistration(fixture, kUserPackage, 2);
+  zav_client_test::writeRegistration(fixture, kSyncPackage, 1);
+  zav_client_test::writeRegistration(fixture, kSyncUserPackage, 2);
   auto storedSnapshot = zav_client_test::makeSnapshot("", {zav_client_test::intParam("x", 1)}, "old-token");
   storedSnapshot.mutable_prandiloom_response()->set_tokens_tag("tt");
   storedSnapshot.set_flags_hash(ZAVSnapshot::calculateFlagsHash(storedSnapshot));
-  zav_client_test::writeUncommitted(fixture, kPackage, "", storedSnapshot);
+  zav_client_test::writeUncommitted(fixture, kSyncPackage, "", storedSnapshot);
   // The logged-out snapshot of the user package cannot be written.
-  std::filesystem::create_directories(fixture.shared(std::string("uncommitted/logged_out/") + kUserPackage + ".pb/x"));
+  std::filesystem::create_directories(fixture.shared(std::string("uncommitted/logged_out/") + kSyncUserPackage + ".pb/x"));
 
   auto a1 = std::make_shared<FakeAccount>("a1", "tokA");
   auto a2 = std::make_shared<FakeAccount>("a2", std::nullopt);  // token request fails
@@ -223,23 +223,23 @@ TEST_F(ZAVPrandiloomSyncerTest, OneRequestForAllAccountsAndOnlyRequestedScopesAr
 
   ExperimentsAndConfigsResponse response;
   auto* loggedOut = response.add_application_response();
-  *loggedOut->mutable_scope() = scope(kPackage, 1, -1);
+  *loggedOut->mutable_scope() = scope(kSyncPackage, 1, -1);
   *loggedOut->add_param_partition() = partition(1, ParamPartition::PATCH, {zav_client_test::intParam("q", 5)});
   auto* forA1 = response.add_application_response();
-  *forA1->mutable_scope() = scope(kUserPackage, 2, 0);
+  *forA1->mutable_scope() = scope(kSyncUserPackage, 2, 0);
   forA1->set_tokens_tag("new");
   *forA1->add_param_partition() = partition(1, ParamPartition::REPLACE, {zav_client_test::boolParam("u", true)});
   auto* cross = forA1->add_cross_app_descriptor();
-  cross->mutable_from_scope()->set_config_package(kPackage);
+  cross->mutable_from_scope()->set_config_package(kSyncPackage);
   cross->set_experiment_token("cross-token");
   auto* unrequested = response.add_application_response();
   *unrequested->mutable_scope() = scope("../../escape", 1, 0);
   auto* forA3 = response.add_application_response();
-  *forA3->mutable_scope() = scope(kPackage, 1, 1);
+  *forA3->mutable_scope() = scope(kSyncPackage, 1, 1);
   response.add_invalid_auth_token_index(1);
   response.add_invalid_auth_token_index(5);
   response.set_server_configuration_version(77);
-  server.respond(200, response.SerializeAsString());
+  server.setResponse(200, response.SerializeAsString());
 
   zav_client_test::LogCapture logs;
   auto outcome = syncAndWait(makeSyncer({a1, a2, a3}));
@@ -253,11 +253,11 @@ TEST_F(ZAVPrandiloomSyncerTest, OneRequestForAllAccountsAndOnlyRequestedScopesAr
   ASSERT_EQ(requests.size(), 1u);
   const auto& http = requests[0];
   EXPECT_EQ(http.requestLine, "POST /flagsandconfigs/v1/getFlagsAndConfigs HTTP/1.1");
-  EXPECT_EQ(http.header("Content-Type"), "application/x-protobuf");
-  EXPECT_EQ(http.header("Content-Encoding"), "gzip");
-  EXPECT_EQ(http.header("Authorization"), "Bearer tokA+tokC");
-  EXPECT_FALSE(http.hasHeader("X-SERVER-TOKEN"));
-  EXPECT_EQ(http.header("Content-Length"), std::to_string(http.body.size()));
+  EXPECT_EQ(http.headers.get("Content-Type"), "application/x-protobuf");
+  EXPECT_EQ(http.headers.get("Content-Encoding"), "gzip");
+  EXPECT_EQ(http.headers.get("Authorization"), "Bearer tokA+tokC");
+  EXPECT_FALSE(http.headers.get("X-SERVER-TOKEN").has_value());
+  EXPECT_EQ(http.headers.get("Content-Length"), std::to_string(http.body.size()));
   ASSERT_GE(http.body.size(), 2u);
   EXPECT_EQ(static_cast<unsigned char>(http.body[0]), 0x1f);
   auto body = ZAVGzipDecompress(http.body, nullptr);
@@ -274,12 +274,12 @@ TEST_F(ZAVPrandiloomSyncerTest, OneRequestForAllAccountsAndOnlyRequestedScopesAr
       app->set_tokens_tag("tt");
     }
   };
-  addRequest(kUserPackage, 2, -1, false);  // registrations are listed by name
-  addRequest(kPackage, 1, -1, true);
-  addRequest(kUserPackage, 2, 0, false);
-  addRequest(kPackage, 1, 0, false);
-  addRequest(kUserPackage, 2, 1, false);
-  addRequest(kPackage, 1, 1, false);
+  addRequest(kSyncUserPackage, 2, -1, false);  // registrations are listed by name
+  addRequest(kSyncPackage, 1, -1, true);
+  addRequest(kSyncUserPackage, 2, 0, false);
+  addRequest(kSyncPackage, 1, 0, false);
+  addRequest(kSyncUserPackage, 2, 1, false);
+  addRequest(kSyncPackage, 1, 1, false);
   expected.set_fetch_reason(FetchReason::NEW_USER);
   expected.set_client_type(65);
   ExperimentsAndConfigsRequest sent;
@@ -292,7 +292,7 @@ TEST_F(ZAVPrandiloomSyncerTest, OneRequestForAllAccountsAndOnlyRequestedScopesAr
 
   // Logged-out package: patched into the stored response, which keeps its
   // token because the answer has no tokens tag.
-  auto merged = uncommitted(kPackage, "");
+  auto merged = uncommitted(kSyncPackage, "");
   ASSERT_TRUE(merged);
   EXPECT_EQ(merged->prandiloom_response().experiment_token(), "old-token");
   ASSERT_EQ(merged->prandiloom_response().param_partition_size(), 1);
@@ -303,16 +303,16 @@ TEST_F(ZAVPrandiloomSyncerTest, OneRequestForAllAccountsAndOnlyRequestedScopesAr
   EXPECT_FALSE(merged->snapshot_token().empty());
   EXPECT_TRUE(ZAVSnapshot::isValidFlagsHash(&*merged));
 
-  auto user = uncommitted(kUserPackage, "a1");
+  auto user = uncommitted(kSyncUserPackage, "a1");
   ASSERT_TRUE(user);
   EXPECT_EQ(user->obfuscated_tumo_id(), "a1");
   EXPECT_EQ(user->prandiloom_response().tokens_tag(), "new");
-  auto packageA1 = uncommitted(kPackage, "a1");  // requested, no answer, valid index: rewritten
+  auto packageA1 = uncommitted(kSyncPackage, "a1");  // requested, no answer, valid index: rewritten
   ASSERT_TRUE(packageA1);
-  EXPECT_EQ(packageA1->cross_tokens().count(kUserPackage), 1u);
-  EXPECT_TRUE(uncommitted(kPackage, "a3"));        // answered although its index is invalid
-  EXPECT_FALSE(uncommitted(kUserPackage, "a3"));   // invalid index, no answer: untouched
-  EXPECT_FALSE(uncommitted(kPackage, "a2"));       // no token: not requested
+  EXPECT_EQ(packageA1->cross_tokens().count(kSyncUserPackage), 1u);
+  EXPECT_TRUE(uncommitted(kSyncPackage, "a3"));        // answered although its index is invalid
+  EXPECT_FALSE(uncommitted(kSyncUserPackage, "a3"));   // invalid index, no answer: untouched
+  EXPECT_FALSE(uncommitted(kSyncPackage, "a2"));       // no token: not requested
   EXPECT_FALSE(std::filesystem::exists(fixture.shared("escape.pb")));
   EXPECT_FALSE(std::filesystem::exists(fixture.shared("uncommitted/escape.pb")));
 
@@ -325,8 +325,8 @@ TEST_F(ZAVPrandiloomSyncerTest, OneRequestForAllAccountsAndOnlyRequestedScopesAr
   bool failedScopeSynced = false;
   bool writtenScopeSynced = false;
   for (const auto& s : metadata->synced_scope()) {
-    failedScopeSynced = failedScopeSynced || MessageDifferencer::Equals(s, scope(kUserPackage, 2, -1));
-    writtenScopeSynced = writtenScopeSynced || MessageDifferencer::Equals(s, scope(kPackage, 1, -1));
+    failedScopeSynced = failedScopeSynced || MessageDifferencer::Equals(s, scope(kSyncUserPackage, 2, -1));
+    writtenScopeSynced = writtenScopeSynced || MessageDifferencer::Equals(s, scope(kSyncPackage, 1, -1));
   }
   EXPECT_FALSE(failedScopeSynced);
   EXPECT_TRUE(writtenScopeSynced);
@@ -341,12 +341,12 @@ TEST_F(ZAVPrandiloomSyncerTest, OneRequestForAllAccountsAndOnlyRequestedScopesAr
 }
 
 TEST_F(ZAVPrandiloomSyncerTest, CorruptionRequestsThePackageInFullAndServerErrorsAbort) {
-  zav_client_test::writeRegistration(fixture, kPackage, 1);
+  zav_client_test::writeRegistration(fixture, kSyncPackage, 1);
   auto stored = zav_client_test::makeSnapshot("", {zav_client_test::intParam("x", 1)});
   stored.mutable_prandiloom_response()->set_tokens_tag("tt");
-  zav_client_test::writeUncommitted(fixture, kPackage, "", stored);
-  ASSERT_TRUE(ZAVPrandiloomSyncer::updateMetadataForCorruptionWithPackageName(kPackage, nullptr));
-  server.respond(503, "");
+  zav_client_test::writeUncommitted(fixture, kSyncPackage, "", stored);
+  ASSERT_TRUE(ZAVPrandiloomSyncer::updateMetadataForCorruptionWithPackageName(kSyncPackage, nullptr));
+  server.setResponse(503, "");
   auto outcome = syncAndWait(makeSyncer({}));
   EXPECT_TRUE(outcome.attempted);
   EXPECT_TRUE(outcome.aborted);
@@ -355,7 +355,7 @@ TEST_F(ZAVPrandiloomSyncerTest, CorruptionRequestsThePackageInFullAndServerError
   ExperimentsAndConfigsRequest sent;
   ASSERT_TRUE(sent.ParseFromString(*ZAVGzipDecompress(server.requests().at(0).body, nullptr)));
   EXPECT_EQ(sent.fetch_reason(), FetchReason::FLAG_CORRUPTION);
-  EXPECT_EQ(sent.fetch_config_package(), kPackage);
+  EXPECT_EQ(sent.fetch_config_package(), kSyncPackage);
   ASSERT_EQ(sent.application_request_size(), 1);
   EXPECT_EQ(sent.application_request(0).param_partition_tag_size(), 0);
   EXPECT_FALSE(sent.application_request(0).has_tokens_tag());
@@ -363,7 +363,7 @@ TEST_F(ZAVPrandiloomSyncerTest, CorruptionRequestsThePackageInFullAndServerError
   EXPECT_EQ(ZAVPrandiloomSyncer::syncMetadataWithError(nullptr)->corrupt_flag_state(),
             SyncMetadata::CORRUPTION_DETECTED);
   // And the lock was released: the next sync is attempted.
-  server.respond(200, "");
+  server.setResponse(200, "");
   EXPECT_TRUE(syncAndWait(makeSyncer({})).attempted);
   EXPECT_EQ(ZAVPrandiloomSyncer::syncMetadataWithError(nullptr)->corrupt_flag_state(), SyncMetadata::NO_CORRUPTION);
 }
@@ -374,7 +374,7 @@ TEST_F(ZAVPrandiloomSyncerTest, PrioritisesStaffThenCommittedAccountsUpToTen) {
     accounts.push_back(std::make_shared<FakeAccount>("id" + std::to_string(i), "t",
                                                      i == 7 || i == 11 ? "staff.example" : "example.com"));
   }
-  zav_client_test::writeFile(fixture.shared(std::string("committed/") + kUserPackage + "-id9.pb"),
+  zav_client_test::writeFile(fixture.shared(std::string("committed/") + kSyncUserPackage + "-id9.pb"),
                              zav_client_test::makeSnapshot("id9", {}).SerializeAsString());
   auto chosen = makeSyncer({})->prioritizedAccountsWithAccounts(accounts);
   std::vector<std::string> ids;

@@ -105,16 +105,16 @@ YIQBramwispAutoCounters::YIQBramwispAutoCounters(std::weak_ptr<YIQBramwispAutoCo
       queue_(platform::dispatch::DispatchQueue::createSerial("YIQBramwispAutoCounters")),
       state_(std::make_shared<State>()) {
   state_->delegate = std::move(delegate);
-  if (regularFlush_) scheduleRegularFlush(queue_, state_);
+  // Counts still held when the process ends would be lost.
+  observeApplicationNotification(platform::storage::kApplicationWillTerminateNotification);
+  if (regularFlush_) observeApplicationNotification(platform::storage::kApplicationDidEnterBackgroundNotification);
 }
 
-void YIQBramwispAutoCounters::scheduleRegularFlush(platform::dispatch::QueuePtr queue, std::weak_ptr<State> state) {
-  queue->after(kRegularFlushInterval, [queue, state] {
-    auto strong = state.lock();
-    if (!strong) return;  // the counter set is gone: stop
-    strong->flush();
-    scheduleRegularFlush(queue, state);
-  });
+void YIQBramwispAutoCounters::observeApplicationNotification(const char* name) {
+  observers_.push_back(platform::storage::NotificationCenter::defaultCenter().addObserver(
+      name, nullptr, nullptr, [queue = queue_, weakState = std::weak_ptr<State>(state_)](const auto&) {
+        if (auto state = weakState.lock()) queue->sync([state] { state->flush(); });
+      }));
 }
 
 void YIQBramwispAutoCounters::increaseCounterWithName(const std::string& name, std::optional<std::string> dimension,

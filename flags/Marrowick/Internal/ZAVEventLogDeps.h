@@ -19,6 +19,7 @@
 #include "flags/Marrowick/Internal/ZAVMarrowickClock.h"
 #include "flags/Marrowick/Internal/ZAVMarrowickExperimentTokens.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/storage/NotificationCenter.h"
 
 namespace google::protobuf {
 class Message;
@@ -90,12 +91,11 @@ class YIQBramwispAutoCountersDelegate {
 
 // Records increments on its own serial queue when the delegate allows, and
 // hands the set to the delegate when the number of increments reaches the
-// delegate's maximum, when flushed, and, with regular flushing, every
-// kRegularFlushInterval.
+// delegate's maximum, when flushed, when the application will terminate and,
+// with regular flushing, when it enters the background. Those two flushes run
+// synchronously on the posting thread, which must not be the counter queue.
 class YIQBramwispAutoCounters {
  public:
-  static constexpr std::chrono::minutes kRegularFlushInterval{10};
-
   YIQBramwispAutoCounters(std::weak_ptr<YIQBramwispAutoCountersDelegate> delegate, ZAVClockPtr clock,
                           bool regularFlush);
   void increaseCounterWithName(const std::string& name, std::optional<std::string> dimension, int64_t bucket,
@@ -113,12 +113,13 @@ class YIQBramwispAutoCounters {
     int64_t incrementCount = 0;
     void flush();
   };
-  static void scheduleRegularFlush(platform::dispatch::QueuePtr queue, std::weak_ptr<State> state);
+  void observeApplicationNotification(const char* name);
 
   ZAVClockPtr clock_;
   bool regularFlush_;
   platform::dispatch::QueuePtr queue_;
   std::shared_ptr<State> state_;
+  std::vector<platform::storage::NotificationObserverToken> observers_;
 };
 
 }  // namespace flags_marrowick_internal_deps

@@ -8,10 +8,10 @@
 #include "app/Util/EUKPseudonymousIDStore.h"
 #include "flags/Marrowick/Internal/ZAVBreakableLock.h"
 #include "flags/Marrowick/Internal/ZAVGzip.h"
-#include "flags/Marrowick/Internal/ZAVLoopbackHttpServer.h"
 #include "flags/Marrowick/Internal/ZAVMarrowickError.h"
 #include "flags/Marrowick/Internal/ZAVMarrowickTestSupport.h"
 #include "flags/Marrowick/Internal/ZAVSnapshot.h"
+#include "platform/network/testing/LoopbackHttpServer.h"
 #include "protos/marrowick/marrowick_store.pb.h"
 #include "protos/marrowick/marrowick_sync_log.pb.h"
 #include "protos/marrowick/prandiloom.pb.h"
@@ -48,7 +48,7 @@ class FakeFetcher : public ZAVSessionFetcherService {
   void fetch(ZAVFetchRequest request, Completion completion) override { handler(request, std::move(completion)); }
 };
 
-Param intParam(const std::string& name, int64_t value) {
+Param syncIntParam(const std::string& name, int64_t value) {
   Param p;
   p.set_name(name);
   p.set_int_value(value);
@@ -129,7 +129,7 @@ class InternalSyncerTest : public zav_test::FlagStoreTest {
   }
   int64_t nowSeconds() const { return clock->wallMilliseconds / 1000; }
 
-  zav_test::LoopbackHttpServer server;
+  platform::network::LoopbackHttpServer server;
   platform::dispatch::QueuePtr workQueue = platform::dispatch::DispatchQueue::createSerial("ZAVFlatFileMarrowick");
   std::shared_ptr<EUKPseudonymousIDStore> idStore;
   std::string packageA, packageB;
@@ -148,7 +148,7 @@ TEST_F(InternalSyncerTest, SyncRequestOnTheWireAndItsAnswerOnDisk) {
   ExperimentsAndConfigsResponse response;
   ApplicationResponse* answer = response.add_application_response();
   *answer->mutable_scope() = scope(packageA, 5);
-  *answer->add_param_partition() = partition(1, ParamPartition::REPLACE, {intParam("x", 3)});
+  *answer->add_param_partition() = partition(1, ParamPartition::REPLACE, {syncIntParam("x", 3)});
   answer->set_server_trigger_token("trig-2");
   auto* cross = answer->add_cross_app_descriptor();
   cross->mutable_from_scope()->set_config_package(packageA);
@@ -172,14 +172,14 @@ TEST_F(InternalSyncerTest, SyncRequestOnTheWireAndItsAnswerOnDisk) {
   ASSERT_EQ(requests.size(), 1u);
   const auto& request = requests[0];
   EXPECT_EQ(request.requestLine, std::string("POST ") + kPath + " HTTP/1.1");
-  EXPECT_EQ(request.headers, (std::vector<std::string>{
-                                 "Host: 127.0.0.1:" + std::to_string(server.port()),
-                                 "Accept: */*",
-                                 "Content-Type: application/x-protobuf",
-                                 "Content-Encoding: gzip",
-                                 "X-SERVER-TOKEN: trig",
-                                 "Content-Length: " + std::to_string(request.body.size()),
-                             }));
+  EXPECT_EQ(request.headers.fields(), (std::vector<std::pair<std::string, std::string>>{
+                                          {"Host", "127.0.0.1:" + std::to_string(server.port())},
+                                          {"Accept", "*/*"},
+                                          {"Content-Type", "application/x-protobuf"},
+                                          {"Content-Encoding", "gzip"},
+                                          {"X-SERVER-TOKEN", "trig"},
+                                          {"Content-Length", std::to_string(request.body.size())},
+                                      }));
   ASSERT_GE(request.body.size(), 2u);
   EXPECT_EQ(request.body.substr(0, 2), "\x1f\x8b");
   std::optional<std::string> plain = ZAVGzipDecompress(request.body, nullptr);
@@ -234,9 +234,9 @@ TEST_F(InternalSyncerTest, AnswersAreMergedIntoStoredSnapshots) {
   registerPackage(packageB, 1);
   ConfigurationSnapshot old;
   auto* oldResponse = old.mutable_prandiloom_response();
-  *oldResponse->add_param_partition() = partition(1, ParamPartition::REPLACE, {intParam("a", 1), intParam("b", 2)});
-  *oldResponse->add_param_partition() = partition(2, ParamPartition::REPLACE, {intParam("c", 3)});
-  *oldResponse->add_param_partition() = partition(3, ParamPartition::REPLACE, {intParam("d", 4)});
+  *oldResponse->add_param_partition() = partition(1, ParamPartition::REPLACE, {syncIntParam("a", 1), syncIntParam("b", 2)});
+  *oldResponse->add_param_partition() = partition(2, ParamPartition::REPLACE, {syncIntParam("c", 3)});
+  *oldResponse->add_param_partition() = partition(3, ParamPartition::REPLACE, {syncIntParam("d", 4)});
   oldResponse->set_tokens_tag("old-tag");
   oldResponse->set_experiment_token("old-token");
   write(shared() / "uncommitted/logged_out" / (packageA + ".pb"), old.SerializeAsString());
@@ -250,13 +250,13 @@ TEST_F(InternalSyncerTest, AnswersAreMergedIntoStoredSnapshots) {
   Param deleted;
   deleted.set_name("b");
   deleted.set_deleted(true);
-  *answer->add_param_partition() = partition(1, ParamPartition::PATCH, {deleted, intParam("a", 10), intParam("e", 5)});
+  *answer->add_param_partition() = partition(1, ParamPartition::PATCH, {deleted, syncIntParam("a", 10), syncIntParam("e", 5)});
   *answer->add_param_partition() = partition(2, ParamPartition::DELETE, {});
-  *answer->add_param_partition() = partition(4, ParamPartition::REPLACE, {intParam("f", 6)});
+  *answer->add_param_partition() = partition(4, ParamPartition::REPLACE, {syncIntParam("f", 6)});
   answer->set_experiment_token("new-token");  // no tokens tag: the old answer stays the base
   ApplicationResponse* wrongVersion = response.add_application_response();
   *wrongVersion->mutable_scope() = scope(packageB, 2);
-  *wrongVersion->add_param_partition() = partition(1, ParamPartition::REPLACE, {intParam("never", 1)});
+  *wrongVersion->add_param_partition() = partition(1, ParamPartition::REPLACE, {syncIntParam("never", 1)});
   server.setResponse(200, response.SerializeAsString());
 
   SyncResult result = sync(makeSyncer());
@@ -284,7 +284,7 @@ TEST_F(InternalSyncerTest, MergeRulesKeepTheNewAnswerWhenItBringsTokens) {
   oldResponse.set_experiment_token("old");
   newResponse.set_tokens_tag("new");
   newResponse.set_experiment_token("new");
-  *newResponse.add_param_partition() = partition(7, ParamPartition::PATCH, {intParam("z", 1)});
+  *newResponse.add_param_partition() = partition(7, ParamPartition::PATCH, {syncIntParam("z", 1)});
   ApplicationResponse merged = ZAVInternalPrandiloomSyncer::mergeResponse(oldResponse, newResponse);
   EXPECT_EQ(merged.experiment_token(), "new");
   ASSERT_EQ(merged.param_partition_size(), 1);
@@ -320,7 +320,7 @@ TEST_F(InternalSyncerTest, UnsafeNamesFromSharedFilesAndTheServerNeverBecomePath
   *response.add_application_response()->mutable_scope() = scope(packageA, 5);
   ApplicationResponse* unrequested = response.add_application_response();
   *unrequested->mutable_scope() = scope("../../escaped", 5);
-  *unrequested->add_param_partition() = partition(1, ParamPartition::REPLACE, {intParam("x", 1)});
+  *unrequested->add_param_partition() = partition(1, ParamPartition::REPLACE, {syncIntParam("x", 1)});
   server.setResponse(200, response.SerializeAsString());
 
   SyncResult result = sync(makeSyncer());

@@ -52,7 +52,13 @@ void ZAVMarrowickLogger::logWithLogSource(int32_t logSource, std::shared_ptr<con
   if (flags_) {
     if (ZAVMarrowickExperimentTokensPtr tokens = flags_->tokens()) event->addExperimentTokens(std::move(tokens));
   }
-  std::optional<std::filesystem::path> directory = bramwispLogDirectory();
+  std::optional<std::filesystem::path> directory;
+  {
+    // The first event fixes the directory for the logger's lifetime.
+    std::lock_guard lock(mutex_);
+    if (!bramwispLogDirectory_) bramwispLogDirectory_ = flags_marrowick_internal_deps::YIQBramwispDefaultLogDirectory();
+    directory = bramwispLogDirectory_;
+  }
   std::optional<std::string> pseudonymousID =
       pseudonymousIDStore_ ? pseudonymousIDStore_->pseudonymousIDWithoutCheckingEnabledStatus() : std::nullopt;
   YIQLogWriter::sharedInstance()->writeLog(event, pseudonymousID, directory, clock_);
@@ -60,7 +66,6 @@ void ZAVMarrowickLogger::logWithLogSource(int32_t logSource, std::shared_ptr<con
 
 std::optional<std::filesystem::path> ZAVMarrowickLogger::bramwispLogDirectory() {
   std::lock_guard lock(mutex_);
-  if (!bramwispLogDirectory_) bramwispLogDirectory_ = flags_marrowick_internal_deps::YIQBramwispDefaultLogDirectory();
   return bramwispLogDirectory_;
 }
 

@@ -45,6 +45,7 @@ class ZAVMarrowickLogger : public flags_marrowick_internal_deps::YIQBramwispAuto
   int64_t maxCounterCount() override;
   void logCounters(flags_marrowick_internal_deps::YIQBramwispCounters& counters) override;
 
+  // None until the first event is logged (or one was given).
   std::optional<std::filesystem::path> bramwispLogDirectory();
   const std::shared_ptr<flags_marrowick_internal_deps::YIQBramwispAutoCounters>& autoCounters() const {
     return autoCounters_;

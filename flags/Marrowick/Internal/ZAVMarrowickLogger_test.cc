@@ -118,17 +118,44 @@ TEST_F(MarrowickLoggerTest, TheLimitingIncrementLogsAllCounters) {
   EXPECT_EQ(writer->snapshot().size(), 4u);
 }
 
-TEST_F(MarrowickLoggerTest, CountersAreFlushedRegularly) {
+TEST_F(MarrowickLoggerTest, CountersAreFlushedWhenTheAppEndsOrGoesToTheBackground) {
   platform::dispatch::ScopedManualClock manual;
   auto logger = makeLogger();
+  auto& center = platform::storage::NotificationCenter::defaultCenter();
   logger->increaseCounterWithName("A");
   logger->autoCounters()->drain();
-  manual->advance(std::chrono::minutes(9));
+  manual->advance(std::chrono::hours(1));  // no timer flushes
   logger->autoCounters()->drain();
   EXPECT_TRUE(writer->snapshot().empty());
-  manual->advance(std::chrono::minutes(1));
-  logger->autoCounters()->drain();
-  EXPECT_EQ(writer->snapshot().size(), 1u);
+  center.post(platform::storage::kApplicationDidEnterBackgroundNotification);
+  EXPECT_EQ(writer->snapshot().size(), 1u);  // synchronously, on the posting thread
+  logger->increaseCounterWithName("B");
+  center.post(platform::storage::kApplicationWillTerminateNotification);  // after the queued increment
+  EXPECT_EQ(writer->snapshot().size(), 2u);
+
+  // Without regular flushing only termination flushes.
+  flags_marrowick_internal_deps::YIQBramwispAutoCounters counters(logger, clock, /*regularFlush=*/false);
+  counters.increaseCounterWithName("C", std::nullopt, 0, 1);
+  counters.drain();
+  center.post(platform::storage::kApplicationDidEnterBackgroundNotification);
+  EXPECT_EQ(writer->snapshot().size(), 2u);
+  center.post(platform::storage::kApplicationWillTerminateNotification);
+  EXPECT_EQ(writer->snapshot().size(), 3u);
+}
+
+TEST_F(MarrowickLoggerTest, ReadingTheLogDirectoryDoesNotFixIt) {
+  setFlags({{"log_events", EUKNumber(true)}});
+  auto logger = makeLogger(std::nullopt);
+  EXPECT_FALSE(logger->bramwispLogDirectory());
+  std::optional<std::filesystem::path> expected;
+  {
+    platform::storage::ScopedTemporaryHome otherHome;
+    expected = flags_marrowick_internal_deps::YIQBramwispDefaultLogDirectory();
+    logger->logOperationEventWithExtension(nullptr, std::nullopt);
+  }
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(writer->directories.at(0), expected);
+  EXPECT_EQ(logger->bramwispLogDirectory(), expected);
 }
 
 TEST_F(MarrowickLoggerTest, TheFirstEventFixesTheLogDirectory) {

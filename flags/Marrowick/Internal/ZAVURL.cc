@@ -26,7 +26,7 @@ std::mutex& backupMutex() {
 }
 bool excludedFromBackup = false;
 
-void logError(const char* format, const Error& error) {
+void logURLError(const char* format, const Error& error) {
   EUK_LOG_WITH_METADATA(EUKLogLevelError, ZAVMarrowickLogMetadata(), format, error.description());
 }
 
@@ -79,7 +79,7 @@ std::optional<fs::path> ZAVURL::sharedDirectory(std::optional<Error>* error) {
   if (!excludedFromBackup) {
     std::error_code ec = platform::storage::setExcludedFromBackup(directory);
     if (ec) {
-      logError("Failed to exclude existing Marrowick flat file folder from back up: %@",
+      logURLError("Failed to exclude existing Marrowick flat file folder from back up: %@",
                ZAVMarrowickError::fileErrorWithSystemError(ec, directory.string()));
     } else {
       excludedFromBackup = true;
@@ -211,7 +211,7 @@ std::vector<experiments::marrowick::ios::RegistrationData> ZAVURL::registrationD
     if (!registration.ParseFromString(*bytes)) {
       if (error) {
         *error = ZAVParseError(url);
-        logError("Corrupt Marrowick registration: %@", **error);
+        logURLError("Corrupt Marrowick registration: %@", **error);
       }
       continue;
     }

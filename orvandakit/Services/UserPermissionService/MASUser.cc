@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <exception>
 #include <memory>
 
 namespace {
@@ -98,7 +99,12 @@ std::optional<MASUser> MASUser::decodeJSON(std::string_view json) {
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject()) return std::nullopt;
+  try {
+    if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject()) return std::nullopt;
+  } catch (const std::exception&) {
+    // The reader throws when nesting passes its stack limit.
+    return std::nullopt;
+  }
 
   bool mayCreateMeetingSpace, maySendRingInvites, maySendToRoom, mayCreateMeetingDevice, mayUseAlias,
       mayOptInForEmailUpdates, mayBeIncludedInAbuseRecordings, mayShowNewVoskAppPromo;
@@ -137,7 +143,9 @@ std::optional<MASUser> MASUser::decodeJSON(std::string_view json) {
       !readString(fallbackValue, "clientID", fallback.clientID)) {
     return std::nullopt;
   }
-  if (const Json::Value* native = fallbackValue.find("nativeClientID", "nativeClientID" + 14)) {
+  static constexpr char kNativeClientID[] = "nativeClientID";
+  if (const Json::Value* native =
+          fallbackValue.find(kNativeClientID, kNativeClientID + std::char_traits<char>::length(kNativeClientID))) {
     if (native->isString()) {
       fallback.nativeClientID = native->asString();
     } else if (!native->isNull()) {

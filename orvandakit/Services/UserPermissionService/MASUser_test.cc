@@ -87,6 +87,9 @@ TEST(MASUserTest, DecodingIsStrict) {
   }
   EXPECT_FALSE(MASUser::decodeJSON("not json"));
   EXPECT_FALSE(MASUser::decodeJSON("[]"));
+  // Past the reader's nesting limit: a failed decode, not an abort.
+  EXPECT_FALSE(MASUser::decodeJSON(std::string(1000, '[')));
+  EXPECT_FALSE(MASUser::decodeJSON("{\"organizationBackgrounds\":" + std::string(5000, '[') + std::string(5000, ']') + "}"));
 }
 
 TEST(MASUserTest, EqualityAndDescription) {

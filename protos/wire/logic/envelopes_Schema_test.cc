@@ -266,14 +266,17 @@ TEST(ConferenceSessionLog, BuiltFromQueuedLogRequest) {
 }
 
 TEST(SupportDataWriter, ServicesAndPaths) {
-  // Links the service file in, so that its descriptors are registered.
-  [[maybe_unused]] static const void *keep =
-      &descriptor_table_protos_2fwire_2fcommunication_2frtctools_2fproto_2fsupport_5fdata_5fwriter_5fservice_2eproto;
   communication::rtctools::proto::WriteEcdnStatsLogRequest ecdn;
   ecdn.set_participant_log_id("p");
   ExpectWireForm(ecdn, "120170");
 
+  // The service file declares no message, so only a read of its descriptor
+  // table links it in (and registers its services) in every build type.
+  const char *serviceFile =
+      descriptor_table_protos_2fwire_2fcommunication_2frtctools_2fproto_2fsupport_5fdata_5fwriter_5fservice_2eproto
+          .filename;
   const auto *pool = google::protobuf::DescriptorPool::generated_pool();
+  ASSERT_NE(pool->FindFileByName(serviceFile), nullptr) << serviceFile;
   const auto *external = pool->FindServiceByName("communication.rtctools.proto.ExternalSupportDataWriterService");
   ASSERT_NE(external, nullptr);
   ASSERT_EQ(external->method_count(), 1);

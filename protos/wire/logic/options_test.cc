@@ -154,7 +154,9 @@ TEST(VideoCallOptionsBuilder, DownstreamBandwidthBounds) {
     in.minDownStreamBandwidthKbps = c.min;
     in.maxDownStreamBandwidthKbps = c.max;
     in.startDownStreamBandwidthKbps = c.start;
-    const auto& bw = BuildVideoCallOptions(in).down_stream_media_bandwidth();
+    // Keep the built options alive: the bandwidth is a part of them.
+    const Options options = BuildVideoCallOptions(in);
+    const auto& bw = options.down_stream_media_bandwidth();
     EXPECT_EQ(bw.has_min_down_stream_bandwidth_kbps(), c.expectedMin.has_value());
     if (c.expectedMin) {
       EXPECT_EQ(bw.min_down_stream_bandwidth_kbps(), *c.expectedMin);

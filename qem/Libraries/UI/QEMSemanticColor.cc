@@ -11,7 +11,7 @@ Color quad(uint32_t light, uint32_t lightHigh, uint32_t dark, uint32_t darkHigh)
                         Color::fromHex(darkHigh));
 }
 
-Color dual(uint32_t light, uint32_t dark) { return Color::dynamic(Color::fromHex(light), Color::fromHex(dark)); }
+Color dualSemantic(uint32_t light, uint32_t dark) { return Color::dynamic(Color::fromHex(light), Color::fromHex(dark)); }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ Color QEMSemanticColor::cellBackgroundColor() {
 }
 Color QEMSemanticColor::cellHighlightedBackgroundColor() { return QEMColor::dualGrey100(); }
 Color QEMSemanticColor::groupedBackgroundColor() { return quad(0xF1F3F4, 0xE8EAED, 0x202124, 0x202124); }
-Color QEMSemanticColor::groupedCellBackgroundColor() { return dual(0xFFFFFF, 0x3C4043); }
+Color QEMSemanticColor::groupedCellBackgroundColor() { return dualSemantic(0xFFFFFF, 0x3C4043); }
 Color QEMSemanticColor::groupedCellHighlightedColor() { return QEMColor::dualGrey200(); }
 Color QEMSemanticColor::primaryTextColor() { return QEMColor::dualGrey900(); }
 Color QEMSemanticColor::secondaryTextColor() { return QEMColor::dualGrey700(); }

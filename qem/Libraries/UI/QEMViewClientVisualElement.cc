@@ -13,10 +13,10 @@ struct Attachment {
   bool automaticTaps = false;
 };
 
-std::mutex gMutex;
+std::mutex gVisualElementMutex;
 std::vector<Attachment> gAttachments;
 
-// Under gMutex. Entries of views that are gone are dropped, so a new view at
+// Under gVisualElementMutex. Entries of views that are gone are dropped, so a new view at
 // a reused address starts clean.
 Attachment* find(const platform::ui::View& view, bool create) {
   std::erase_if(gAttachments, [](const Attachment& a) { return a.view.expired(); });
@@ -35,23 +35,23 @@ Attachment* find(const platform::ui::View& view, bool create) {
 }  // namespace
 
 std::shared_ptr<HUVClientVisualElement> huv_clientVisualElement(const platform::ui::View& view) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gVisualElementMutex);
   auto* a = find(view, false);
   return a ? a->element : nullptr;
 }
 
 void huv_setClientVisualElement(platform::ui::View& view, std::shared_ptr<HUVClientVisualElement> element) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gVisualElementMutex);
   if (auto* a = find(view, true)) a->element = std::move(element);
 }
 
 void huv_enableAutomaticTapInteractions(platform::ui::View& view) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gVisualElementMutex);
   if (auto* a = find(view, true)) a->automaticTaps = true;
 }
 
 bool huv_automaticTapInteractionsEnabled(const platform::ui::View& view) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gVisualElementMutex);
   auto* a = find(view, false);
   return a && a->automaticTaps;
 }

@@ -74,6 +74,9 @@ TEST_F(BuildConfigurationTest, LocalizedNamesFallBackToTheKeyText) {
   // A malformed table is ignored as a whole.
   writeTable(R"({"QEMAsVoskUpgradeAppName": 3})");
   EXPECT_EQ(providers.hostUpgradeService().appName, "QEMAsVoskUpgradeAppName");
+  // Nesting past the reader's limit, too.
+  writeTable(R"({"QEMAsVoskUpgradeAppName": "Vosk", "x": )" + std::string(5000, '[') + std::string(5000, ']') + "}");
+  EXPECT_EQ(providers.hostUpgradeService().appName, "QEMAsVoskUpgradeAppName");
 }
 
 TEST_F(BuildConfigurationTest, WelcomeTitleIsTheBundleNameOrVosk) {

@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <array>
+#include <exception>
 #include <memory>
 
 #include "app/Logging/EUKLog.h"
@@ -42,7 +43,13 @@ std::optional<QEMStringTable> QEMLoadStringTable(const std::filesystem::path& di
   builder["rejectDupKeys"] = true;
   std::string errors;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &errors) || !root.isObject()) {
+  bool parsed = false;
+  try {
+    parsed = reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &errors);
+  } catch (const std::exception&) {
+    // The reader throws when nesting passes its stack limit.
+  }
+  if (!parsed || !root.isObject()) {
     EUK_LOG_ERROR("String table %@ is malformed.", tableName);
     return std::nullopt;
   }

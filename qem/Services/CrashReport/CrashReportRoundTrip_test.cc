@@ -9,9 +9,9 @@
 #include "app/ServiceRegistry/SRLBindingsModule.h"
 #include "app/ServiceRegistry/SRLRegistry.h"
 #include "platform/dispatch/DispatchSync.h"
+#include "platform/network/testing/LoopbackHttpServer.h"
 #include "qem/Services/CrashReport/CrashReportServiceImpl.h"
 #include "qem/Services/CrashReport/CrashTestSupport.h"
-#include "qem/Services/CrashReport/CrashUploadTestServer.h"
 #include "qem/Services/CrashReport/QEMCrashAnnotations.h"
 #include "qem/Services/CrashReport/VDLCrashMetricsManager.h"
 #include "qem/Services/CrashReport/VDLCrashpadController.h"
@@ -63,8 +63,9 @@ TEST(CrashReportRoundTripTest, CrashInChildIsUploadedAndTransmittedByTheNextStar
       ::testing::KilledBySignal(SIGSEGV), "");
   ASSERT_EQ(directory.filesEndingWith(directory.path() / "pending", ".crash").size(), 1u);
 
-  CrashUploadTestServer server;
-  CrashRegistry registry(directory.path(), server.url());
+  platform::network::LoopbackHttpServer server;
+  server.setResponse(200, "server-report-1");
+  CrashRegistry registry(directory.path(), server.url("/upload"));
   auto manager = VDLCrashMetricsManager::create();
   platform::dispatch::DispatchSemaphore transmitted;
   std::shared_ptr<const VDLCrashpadCrashCollectedMetric> metric;

@@ -82,13 +82,14 @@ QEMBreakpadHelper::Dependencies QEMBreakpadHelper::Dependencies::defaults() {
 }
 
 QEMBreakpadHelper& QEMBreakpadHelper::sharedHelper() {
-  static QEMBreakpadHelper* helper = [] {
+  // Kept for the process's life; the static holds the owning pointer itself.
+  static std::shared_ptr<QEMBreakpadHelper>* helper = [] {
     auto deps = Dependencies::defaults();
     // An id of an earlier process says nothing about this one's uploads.
     if (deps.userDefaults) deps.userDefaults->removeObjectForKey(kQEMMostRecentUploadedCrashIDKey);
     return new std::shared_ptr<QEMBreakpadHelper>(create(std::move(deps)));
-  }()->get();
-  return *helper;
+  }();
+  return **helper;
 }
 
 void QEMBreakpadHelper::setApplicationStateProvider(std::function<int64_t()> provider) {

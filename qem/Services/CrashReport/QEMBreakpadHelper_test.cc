@@ -8,10 +8,10 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchSync.h"
 #include "platform/dispatch/MainRunLoop.h"
+#include "platform/network/testing/LoopbackHttpServer.h"
 #include "platform/storage/ScopedTemporaryHome.h"
 #include "qem/Libraries/Logging/QEMLogCapture.h"
 #include "qem/Services/CrashReport/CrashTestSupport.h"
-#include "qem/Services/CrashReport/CrashUploadTestServer.h"
 #include "qem/Services/CrashReport/QEMCrashAnnotations.h"
 #include "qem/Services/CrashReport/QEMCrashReportUploader.h"
 #include "qem/Services/CrashReport/ZintraBreakpadController.h"
@@ -189,10 +189,11 @@ TEST(QEMBreakpadRoundTripTest, CrashInChildIsUploadedByTheNextStart) {
   ASSERT_EQ(directory.filesEndingWith(directory.path(), ".dmp").size(), 1u);
 
   platform::storage::ScopedTemporaryHome home;
-  CrashUploadTestServer server(200, "server-report-1\n");
+  platform::network::LoopbackHttpServer server;
+  server.setResponse(200, "server-report-1\n");
   ZintraBreakpadControllerSettings settings;
   settings.folder = directory.path();
-  settings.uploadURL = server.url();
+  settings.uploadURL = server.url("/upload");
   auto controller = ZintraBreakpadController::create(settings);
   QEMBreakpadHelper::Dependencies deps;
   deps.controller = [controller] { return controller; };
@@ -227,10 +228,11 @@ TEST(QEMBreakpadControllerTest, FailedUploadKeepsTheReportAndReportsTheError) {
   std::ofstream(folder / "Config-x") << "report: x.dmp\n";
   std::ofstream(folder / "x.dmp") << "QEMCrashReport 1\nid: x\nsignal: 11 SIGSEGV\n";
   std::ofstream(folder / "Config-bad") << "report: ../escape.dmp\n";
-  CrashUploadTestServer server(503, "busy");
+  platform::network::LoopbackHttpServer server;
+  server.setResponse(503, "busy");
   ZintraBreakpadControllerSettings settings;
   settings.folder = folder;
-  settings.uploadURL = server.url();
+  settings.uploadURL = server.url("/upload");
   auto controller = ZintraBreakpadController::create(settings);
   std::vector<std::optional<Error>> errors;
   controller->setUploadCallback([&](const std::optional<std::string>&, const std::optional<Error>& error) {

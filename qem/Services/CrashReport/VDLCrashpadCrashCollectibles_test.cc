@@ -94,9 +94,16 @@ TEST_F(CrashCollectiblesTest, LaunchSchedulingCollectsOnLaunchOnlyWhileStartedAn
   QEMLogCapture logs;
   manager_->eventScheduler()->fireEvent(VDLEventCodeApplicationDidLaunch);
   EXPECT_EQ(logs.count("Can't collect crash reports as Crashpad isn't started.", EUKLogLevelError), 1u);
+  EXPECT_EQ(service->processCalls, 1);
+
+  // Stopped with the handler running again: only the collectible's own state
+  // keeps the callback, still registered, from collecting.
+  service->isStarted = true;
   collectible->stopCollecting();
   manager_->eventScheduler()->fireEvent(VDLEventCodeApplicationDidLaunch);
+  collectible->crashInstantCollectible()->crashReportingQueue()->sync([] {});
   EXPECT_EQ(service->processCalls, 1);
+  EXPECT_EQ(logs.count("Can't collect crash reports as Crashpad isn't started.", EUKLogLevelError), 1u);
 }
 
 TEST_F(CrashCollectiblesTest, InstantCollectionSendsOneMetricPerReport) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -19,9 +21,13 @@ double secondsSince1970(platform::dispatch::WallTime time) {
   return std::chrono::duration<double>(time.time_since_epoch()).count();
 }
 
-platform::dispatch::WallTime wallTimeFromSeconds(double seconds) {
-  return platform::dispatch::WallTime(
-      std::chrono::duration_cast<platform::dispatch::WallTime::duration>(std::chrono::duration<double>(seconds)));
+// Empty for seconds the clock's tick count cannot hold (converting them is
+// undefined) and for NaN.
+std::optional<platform::dispatch::WallTime> wallTimeFromSeconds(double seconds) {
+  using Duration = platform::dispatch::WallTime::duration;
+  const double ticks = std::chrono::duration<double, Duration::period>(std::chrono::duration<double>(seconds)).count();
+  if (!(std::fabs(ticks) < static_cast<double>(std::numeric_limits<Duration::rep>::max()))) return std::nullopt;
+  return platform::dispatch::WallTime(Duration(static_cast<Duration::rep>(ticks)));
 }
 
 bool fail(std::string* error, std::string message) {
@@ -67,7 +73,14 @@ std::optional<QEMPromotionScheduleArchive::Unarchived> QEMPromotionScheduleArchi
   reader["strictRoot"] = true;
   std::string parseErrors;
   std::unique_ptr<Json::CharReader> parser(reader.newCharReader());
-  if (!parser->parse(data.data(), data.data() + data.size(), &root, &parseErrors)) {
+  bool parsed = false;
+  try {
+    parsed = parser->parse(data.data(), data.data() + data.size(), &root, &parseErrors);
+  } catch (const std::exception& e) {
+    // The reader throws when nesting passes its stack limit.
+    parseErrors = e.what();
+  }
+  if (!parsed) {
     fail(error, "The archive is not readable: " + parseErrors);
     return std::nullopt;
   }
@@ -78,11 +91,12 @@ std::optional<QEMPromotionScheduleArchive::Unarchived> QEMPromotionScheduleArchi
   Unarchived result;
   if (root.isMember(kDateKey)) {
     const Json::Value& date = root[kDateKey];
-    if (!date.isDouble() || !std::isfinite(date.asDouble())) {
+    const auto expirationDate = date.isDouble() ? wallTimeFromSeconds(date.asDouble()) : std::nullopt;
+    if (!expirationDate) {
       fail(error, "The archive's expiration date is not a date.");
       return std::nullopt;
     }
-    result.schedule.expirationDate = wallTimeFromSeconds(date.asDouble());
+    result.schedule.expirationDate = expirationDate;
   }
   const Json::Value& ids = root[kIDsKey];
   if (!ids.isObject() || ids[kClassKey] != kOrderedSetClass || !ids[kObjectsKey].isArray()) {

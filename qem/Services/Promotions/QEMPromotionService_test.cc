@@ -128,6 +128,12 @@ TEST_F(PromotionServiceTest, UnreadableStoredDataIsRemoved) {
   };
   const Case cases[] = {
       {"not json", "Failure unarchiving promotion schedule. Error: ", EUKLogLevelError, true},
+      // Past the reader's nesting limit.
+      {std::string(5000, '['), "Failure unarchiving promotion schedule. Error: ", EUKLogLevelError, true},
+      // A date whose nanoseconds do not fit the clock.
+      {R"({"$class":"QEMPromotionSchedule","expirationDate":1e10,"promotionIDsMutableOrderedSet":)"
+       R"({"$class":"NSMutableOrderedSet","NS.objects":[{"$class":"PromotionA"}]}})",
+       "Failure unarchiving promotion schedule. Error: ", EUKLogLevelError, true},
       {R"({"$class":"Other"})", "Failure unarchiving promotion schedule. Error: ", EUKLogLevelError, true},
       {R"({"$class":"QEMPromotionSchedule","promotionIDsMutableOrderedSet":[]})", "Error decoding NSMutableOrderedSet",
        EUKLogLevelFault, false},

@@ -8,7 +8,7 @@
 namespace metrics_vandle_collectible_crash {
 
 namespace {
-constexpr const char* kClassName = "VDLCrashContinuousCollectible";
+constexpr const char* kCollectibleClassName = "VDLCrashContinuousCollectible";
 }
 
 std::shared_ptr<VDLCrashContinuousCollectible> VDLCrashContinuousCollectible::initWithManager(
@@ -19,7 +19,7 @@ std::shared_ptr<VDLCrashContinuousCollectible> VDLCrashContinuousCollectible::in
 std::shared_ptr<VDLCrashContinuousCollectible> VDLCrashContinuousCollectible::initWithManager(
     std::weak_ptr<VDLCollectibleManager> manager, std::shared_ptr<VDLBreakpadControllerProxy> breakpadProxy) {
   if (!breakpadProxy) {
-    EUK_LOG_FAULT("%@ requires a VDLBreakpadControllerProxy", kClassName);
+    EUK_LOG_FAULT("%@ requires a VDLBreakpadControllerProxy", kCollectibleClassName);
     return nullptr;
   }
   return std::make_shared<VDLCrashContinuousCollectible>(std::move(manager), std::move(breakpadProxy));
@@ -34,7 +34,7 @@ VDLCrashContinuousCollectible::~VDLCrashContinuousCollectible() { stopCollecting
 void VDLCrashContinuousCollectible::startCollecting() {
   std::lock_guard lock(lock_);
   if (started_) {
-    EUK_LOG_FAULT("%@ already started.", kClassName);
+    EUK_LOG_FAULT("%@ already started.", kCollectibleClassName);
     return;
   }
   auto manager = this->manager();
@@ -93,13 +93,13 @@ void VDLCrashContinuousCollectible::transmitStartSamples(uint64_t samples, int64
 }
 
 std::map<std::string, std::string> VDLCrashContinuousCollectible::metricsProperties() const {
-  EUK_LOG_FAULT("%@ should not be directly transmitted.", kClassName);
+  EUK_LOG_FAULT("%@ should not be directly transmitted.", kCollectibleClassName);
   return {};
 }
 
 std::shared_ptr<VDLSystemHealthMessage> VDLCrashContinuousCollectible::metricsSystemHealthMessageWithEventContext(
     const VDLEventContextRef&) const {
-  EUK_LOG_FAULT("%@ should not be directly transmitted.", kClassName);
+  EUK_LOG_FAULT("%@ should not be directly transmitted.", kCollectibleClassName);
   return nullptr;
 }
 

@@ -45,7 +45,7 @@ struct Availability : QEMAppAvailabilityService {
   EUKAccountIDRef accountID() const override { return nullptr; }
 };
 
-struct Flags : AccountSettingsFlags {
+struct ProviderFlags : AccountSettingsFlags {
   bool newUser = false, endCall = false, dataSaver = false, pip = true, onTheGo = false;
   bool isNewUserEmailOptInFlagEnabled() const override { return newUser; }
   bool isEmailOptInForEndCallForAllEnabled() const override { return endCall; }
@@ -54,14 +54,14 @@ struct Flags : AccountSettingsFlags {
   bool isOnTheGoEnabled() const override { return onTheGo; }
 };
 
-struct OptIn : PSObject, TUOEmailOptInManager {
+struct ProviderOptIn : PSObject, TUOEmailOptInManager {
   bool allowed = true;
   bool isEmailOptInAllowed() const override { return allowed; }
   bool isEmailSubscriptionOn() const override { return false; }
   void setEmailOptInPreferenceAndUpdateBackend(bool, std::function<void()> completion) override { completion(); }
 };
 
-struct Permissions : PermissionManager {
+struct ProviderPermissions : PermissionManager {
   int64_t state = 0;
   std::function<void(int64_t)> pending;
   int64_t authorizationState(int64_t) const override { return state; }
@@ -112,9 +112,9 @@ struct Deps : VoskSettingsProviderImplDependencies {
 
   std::shared_ptr<Settings> settings = std::make_shared<Settings>();
   std::shared_ptr<Availability> availability = std::make_shared<Availability>();
-  std::shared_ptr<Flags> flagValues = std::make_shared<Flags>();
-  std::shared_ptr<OptIn> optIn = std::make_shared<OptIn>();
-  std::shared_ptr<Permissions> permissions = std::make_shared<Permissions>();
+  std::shared_ptr<ProviderFlags> flagValues = std::make_shared<ProviderFlags>();
+  std::shared_ptr<ProviderOptIn> optIn = std::make_shared<ProviderOptIn>();
+  std::shared_ptr<ProviderPermissions> permissions = std::make_shared<ProviderPermissions>();
   std::shared_ptr<Ringing> ringing = std::make_shared<Ringing>();
   std::shared_ptr<PiP> pip = std::make_shared<PiP>();
   std::shared_ptr<UI> ui = std::make_shared<UI>();

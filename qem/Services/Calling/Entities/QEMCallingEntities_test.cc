@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "app/Logging/EUKLogLevel.h"
 #include "qem/Libraries/FileKit/QEMTestLogLines.h"
 #include "qem/Services/Calling/Entities/QEMCallContext.h"
@@ -72,10 +76,40 @@ TEST(QEMChatCallingParametersTest, UnknownItemsAreLoggedAndSkipped) {
   EXPECT_TRUE(log.contains("Query string is not part of QEMChatCallingParameters 3", EUKLogLevelInfo));
 }
 
-TEST(QEMChatCallingParametersTest, RefusesMalformedQueries) {
-  for (const char* query : {"p=1", "ci=2", "p=&ci=2", "p&ci=2", "", "p=1&ci=2&p=3", "p=1&ci=2&ac=1&ac=2",
-                            "p=1&ci=2&mk=a&mk=b", "p=1&ci=2&jf=-1", "p=1&ci=2&hs=4294967296", "p=1 2&ci=3",
-                            "p=%zz&ci=1"}) {
+// Links may carry the query plain or percent-encoded, with any numbers.
+TEST(QEMChatCallingParametersTest, DecodesPlainAndPercentEncodedText) {
+  struct Case {
+    const char* query;
+    const char* inviter;
+    const char* conversation;
+    int64_t callType, joinFlow;
+    int32_t startAction;
+    std::optional<std::string> meetingCode;
+  } cases[] = {
+      {"p=1&ci=2&ac=-1&jf=-7&hs=-3", "1", "2", -1, -7, -3, std::nullopt},
+      {"p=1&ci=2&hs=-2147483648&jf=9223372036854775807", "1", "2", 0, INT64_MAX, INT32_MIN, std::nullopt},
+      {"p=1 2&ci=3", "1 2", "3", 0, 0, 0, std::nullopt},
+      {"p=J\xC3\xB6rg&ci=c#1&mk=a\"b", "J\xC3\xB6rg", "c#1", 0, 0, 0, "a\"b"},
+      {"p=%zz&ci=50%&mk=%4", "%zz", "50%", 0, 0, 0, "%4"},
+      {"p=a%26b%3Dc&ci=c%20d&ac=%32", "a&b=c", "c d", 2, 0, 0, std::nullopt},
+      {"p=1&ci=2&ac= 3x", "1", "2", 3, 0, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    auto decoded = Params::decodeFromQueryString(c.query);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->inviterTumoID(), c.inviter);
+    EXPECT_EQ(decoded->conversationID(), c.conversation);
+    EXPECT_EQ(decoded->callType(), c.callType);
+    EXPECT_EQ(decoded->joinFlow(), c.joinFlow);
+    EXPECT_EQ(decoded->startAction(), c.startAction);
+    EXPECT_EQ(decoded->meetingCode(), c.meetingCode);
+  }
+}
+
+TEST(QEMChatCallingParametersTest, RefusesMissingPartiesDuplicatesAndStartActionsThatDoNotFit) {
+  for (const char* query : {"p=1", "ci=2", "p=&ci=2", "p&ci=2", "", "&", "p=1&ci=2&p=3", "p=1&ci=2&ac=1&ac=2",
+                            "p=1&ci=2&mk=a&mk=b", "p=1&ci=2&hs=2147483648", "p=1&ci=2&hs=-2147483649"}) {
     QEMTestLogLines log;
     EXPECT_EQ(Params::decodeFromQueryString(query), nullptr) << query;
     EXPECT_TRUE(log.contains("to QEMChatCallingParameters due to error", EUKLogLevelError)) << query;

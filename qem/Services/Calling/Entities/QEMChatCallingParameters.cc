@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "app/Async/Error.h"
@@ -26,6 +27,50 @@ std::shared_ptr<const QEMChatCallingParameters> failDecoding(std::string_view qu
   EUK_LOG_ERROR("Failed to decode malformed query %@ to QEMChatCallingParameters due to error %@", std::string(query),
                 invalidParametersError(reason));
   return nullptr;
+}
+
+// Reads one name or value: valid percent escapes are decoded (the form this
+// class writes), anything else is taken as it is, so plain text with spaces,
+// non-ASCII or a lone "%" reads as written.
+std::string chatCallingDecodeQueryText(std::string_view text) {
+  auto hexDigit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool escape = text[i] == '%' && i + 2 < text.size();
+    const int high = escape ? hexDigit(text[i + 1]) : -1;
+    const int low = high >= 0 ? hexDigit(text[i + 2]) : -1;
+    if (low >= 0) {
+      out.push_back(static_cast<char>(high * 16 + low));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+// The items of a query, "&"-separated, each split at its first "=".
+std::vector<QEMURLQueryItem> chatCallingQueryItems(std::string_view query) {
+  std::vector<QEMURLQueryItem> items;
+  if (query.empty()) return items;
+  size_t start = 0;
+  while (true) {
+    const size_t end = query.find('&', start);
+    const std::string_view part = query.substr(start, end == std::string_view::npos ? end : end - start);
+    const size_t equals = part.find('=');
+    QEMURLQueryItem item{chatCallingDecodeQueryText(part.substr(0, equals)), std::nullopt};
+    if (equals != std::string_view::npos) item.value = chatCallingDecodeQueryText(part.substr(equals + 1));
+    items.push_back(std::move(item));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return items;
 }
 
 }  // namespace
@@ -54,13 +99,10 @@ std::optional<std::string> QEMChatCallingParameters::encodeToQueryString() const
 
 std::shared_ptr<const QEMChatCallingParameters> QEMChatCallingParameters::decodeFromQueryString(
     std::string_view query) {
-  auto items = QEMQueryItemsFromString(query);
-  if (!items) return failDecoding(query, "The query is not valid query text");
-
   std::optional<std::string> inviter, conversation, meetingCode;
   int64_t callType = 0, joinFlow = 0, startAction = 0;
   std::set<std::string> seen;
-  for (const auto& item : *items) {
+  for (const auto& item : chatCallingQueryItems(query)) {
     const std::string& name = item.name;
     bool known = name == kInviterKey || name == kConversationKey || name == kCallTypeKey || name == kJoinFlowKey ||
                  name == kStartActionKey || name == kMeetingCodeKey;
@@ -88,8 +130,8 @@ std::shared_ptr<const QEMChatCallingParameters> QEMChatCallingParameters::decode
   if (!inviter || inviter->empty() || !conversation || conversation->empty()) {
     return failDecoding(query, "The inviter or the conversation is missing");
   }
-  if (callType < 0 || joinFlow < 0 || startAction < 0 || startAction > std::numeric_limits<int32_t>::max()) {
-    return failDecoding(query, "A number is negative or out of range");
+  if (startAction < std::numeric_limits<int32_t>::min() || startAction > std::numeric_limits<int32_t>::max()) {
+    return failDecoding(query, "The start action is out of range");
   }
   return std::make_shared<const QEMChatCallingParameters>(callType, std::move(*inviter), std::move(*conversation),
                                                           joinFlow, static_cast<int32_t>(startAction),

@@ -37,10 +37,12 @@ class QEMChatCallingParameters {
   // conversation is empty or a number is negative.
   std::optional<std::string> encodeToQueryString() const;
 
-  // Parameters read from a percent-encoded query; unknown items are logged and
-  // skipped. nullptr (logged) when the inviter or the conversation is missing
-  // or empty, when a known item appears twice, when a number is negative or
-  // out of range, or when the query is not valid query text.
+  // Parameters read from a query, plain or percent-encoded (valid escapes are
+  // decoded, other text is taken as written); numbers are read as a string's
+  // integer value (0 when not a number, negatives kept); unknown items are
+  // logged and skipped. nullptr (logged) when the inviter or the conversation
+  // is missing or empty, when a known item appears twice, or when the start
+  // action does not fit 32 bits.
   static std::shared_ptr<const QEMChatCallingParameters> decodeFromQueryString(std::string_view query);
 
  private:
