@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/storage/PropertyValue.h"
+
 namespace {
 constexpr char kTumoIDKey[] = "kEUKTumoAccountIDKey";
 constexpr char kLegacyTumoIDKey[] = "tumoid";
@@ -18,7 +20,8 @@ std::shared_ptr<const EUKTumoAccountID> EUKTumoAccountID::initWithCoder(const Js
   if (!archive.isObject()) return nullptr;
   const char* key = archive.isMember(kLegacyTumoIDKey) ? kLegacyTumoIDKey : kTumoIDKey;
   const Json::Value& value = archive[key];
-  if (!value.isString()) return nullptr;
+  // An id that is not UTF-8 would be archived as another id.
+  if (!value.isString() || !platform::storage::isValidUTF8(value.asString())) return nullptr;
   return accountIDWithTumoID(value.asString());
 }
 

@@ -80,7 +80,10 @@ TEST(EUKAccountIDTest, ArchivesRoundTripAndRejectUnknownInput) {
   EXPECT_TRUE(restored->isEqual(*a));
   EXPECT_EQ(EUKNoAccountID::sharedInstance(), EUKUnarchiveAccountID(EUKArchiveAccountID(*EUKNoAccountID::sharedInstance())));
   for (const char* bad : {"", "{", "[]", "{\"$class\":\"Other\"}", "{\"$class\":\"EUKTumoAccountID\"}",
-                          "{\"$class\":5}"}) {
+                          "{\"$class\":5}",
+                          // Not UTF-8: it would be archived again as another id.
+                          "{\"$class\":\"EUKTumoAccountID\",\"kEUKTumoAccountIDKey\":\"1\xce\xcc\xcb\xd0\"}",
+                          "{\"$class\":\"EUKTumoAccountID\",\"tumoid\":\"\\udc00\"}"}) {
     EXPECT_FALSE(EUKUnarchiveAccountID(bad)) << bad;
   }
 }

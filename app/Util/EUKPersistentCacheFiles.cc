@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/storage/DataRoot.h"
+#include "platform/storage/PropertyValue.h"
 
 namespace {
 
@@ -69,7 +70,10 @@ std::optional<EUKPersistentCacheEntry> decodeEntry(const std::string& key, const
   for (const auto& name : json.getMemberNames()) {
     if (!kAllowed.count(name)) return std::nullopt;
   }
-  if (!json["key"].isString() || json["key"].asString() != key) return std::nullopt;
+  // A key or file name that is not UTF-8 would be written back altered.
+  if (!json["key"].isString() || json["key"].asString() != key || !platform::storage::isValidUTF8(key)) {
+    return std::nullopt;
+  }
   auto size = unsignedMember(json, "size");
   auto lastAccess = unsignedMember(json, "lastAccess");
   auto seconds = numberMember(json, "lastAccessTime");
@@ -83,7 +87,7 @@ std::optional<EUKPersistentCacheEntry> decodeEntry(const std::string& key, const
   if (json.isMember("fileName")) {
     if (!json["fileName"].isString()) return std::nullopt;
     std::string fileName = json["fileName"].asString();
-    if (!EUKPersistentCacheIsDataFileName(fileName)) return std::nullopt;
+    if (!EUKPersistentCacheIsDataFileName(fileName) || !platform::storage::isValidUTF8(fileName)) return std::nullopt;
     entry.fileName = std::move(fileName);
   }
   return entry;

@@ -281,6 +281,20 @@ TEST(PersistentCacheFilesTest, LastAccessTimeMustFitTheClock) {
   }
 }
 
+TEST(PersistentCacheFilesTest, KeysAndFileNamesThatAreNotUTF8AreDropped) {
+  // Written back they would name another key or another file.
+  const std::pair<std::string, std::string> cases[] = {
+      {"k", "ok-file"}, {"k\xb7", "ok-file"}, {"k", "0F'C2\xcd" "B4E"}, {"\\udc00", "ok-file"}};
+  for (const auto& [key, fileName] : cases) {
+    SCOPED_TRACE(key + " " + fileName);
+    auto metadata = EUKPersistentCacheDecodeMetadata(
+        "{\"format\":\"EUKPersistentCache.metadata\",\"version\":1,\"entries\":{\"" + key + "\":{\"key\":\"" + key +
+        "\",\"size\":1,\"lastAccess\":1,\"lastAccessTime\":0,\"fileName\":\"" + fileName + "\"}}}");
+    ASSERT_TRUE(metadata);
+    EXPECT_EQ(metadata->size(), key == "k" && fileName == "ok-file" ? 1u : 0u);
+  }
+}
+
 TEST_F(PersistentCacheTest, MalformedMetadataStartsEmptyAndSweepsData) {
   for (const char* text : {"not json", "{\"entries\":{}}", "{\"format\":\"EUKPersistentCache.metadata\",\"version\":2,\"entries\":{}}"}) {
     ASSERT_FALSE(writeFileAtomically(dir / "orphan", "x"));

@@ -44,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   OIVUnarchiveAccountIDValue(archive);
   if (auto account = OIVAccount::initWithCoder(archive)) {
+    account->userType();
+    account->userGender();
+    account->domainRestriction();
+    account->isChild();
+    account->description();
     Json::Value written(Json::objectValue);
     account->encodeWithCoder(written);
     auto again = OIVAccount::initWithCoder(written);

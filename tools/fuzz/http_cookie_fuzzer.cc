@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (auto cookie = platform::network::parseSetCookie(field)) {
     if (cookie->name.empty()) std::abort();
-    if (!cookie->domain.empty() && cookie->domain.front() == '.') std::abort();
+    for (char c : cookie->domain) {
+      if (c >= 'A' && c <= 'Z') std::abort();
+    }
     platform::network::cookieDomainMatches(host, cookie->domain);
     platform::network::hostIsOrIsUnder(host, cookie->domain);
   }

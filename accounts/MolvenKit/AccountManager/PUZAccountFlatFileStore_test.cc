@@ -13,6 +13,7 @@
 #include "accounts/MolvenKit/AccountManager/PUZIncognitoAccountID.h"
 #include "accounts/MolvenKit/Wipeout/QWXKeyedUnarchiver.h"
 #include "accounts/core/Accounts/OIVAccountsChangeNotifier.h"
+#include "accounts/core/Accounts/OIVAccountsServiceTestSupport.h"
 #include "app/Logging/OIVErrorHandler.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/MainRunLoop.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr char kGroup[] = "group.test.accounts";
 constexpr char kChildRoleVariable[] = "PUZ_STORE_TEST_CHILD_ROLE";
 
-EUKAccountIDRef tumo(const std::string& id) { return EUKTumoAccountID::accountIDWithTumoID(id); }
+using oiv_accounts_testing::tumo;
 
 class KnownIDs : public accounts_manager_deps::AccountIDsSource {
  public:

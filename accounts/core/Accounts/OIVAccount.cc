@@ -14,6 +14,13 @@ constexpr char kDisplayNameKey[] = "display_name";
 constexpr char kAttributesKey[] = "attributes";
 constexpr char kOlderRootKey[] = "$root";
 
+// A stored name that is not a string, or not UTF-8 (it would be archived
+// altered), reads as empty.
+std::string storedDisplayName(const Json::Value& value) {
+  if (!value.isString() || !platform::storage::isValidUTF8(value.asString())) return std::string();
+  return value.asString();
+}
+
 std::optional<std::string> stringAttribute(const OIVAttributes& attributes, const char* key) {
   auto it = attributes.find(key);
   if (it == attributes.end()) return std::nullopt;
@@ -26,7 +33,9 @@ uint64_t unsignedAttribute(const OIVAttributes& attributes, const char* key) {
   if (it == attributes.end()) return 0;
   if (auto i = it->second.asInteger()) return static_cast<uint64_t>(*i);
   if (auto b = it->second.asBool()) return *b ? 1 : 0;
-  if (auto r = it->second.asReal()) return *r > 0 ? static_cast<uint64_t>(*r) : 0;
+  // A real past 2^64 has no conversion (undefined behaviour): 0, as for a
+  // negative one.
+  if (auto r = it->second.asReal()) return *r > 0 && *r < 0x1p64 ? static_cast<uint64_t>(*r) : 0;
   return 0;
 }
 
@@ -187,7 +196,7 @@ OIVAccountRef OIVAccount::initWithCoder(const Json::Value& archive) {
   if (archive.isMember(kAccountIDKey) || archive.isMember(kDisplayNameKey) || archive.isMember(kAttributesKey)) {
     EUKAccountIDRef id = OIVUnarchiveAccountIDValue(archive[kAccountIDKey]);
     if (!id) return nullptr;
-    std::string name = archive[kDisplayNameKey].isString() ? archive[kDisplayNameKey].asString() : std::string();
+    std::string name = storedDisplayName(archive[kDisplayNameKey]);
     OIVAttributes attributes;
     if (archive.isMember(kAttributesKey)) {
       auto decoded = attributesFromJson(archive[kAttributesKey]);
@@ -201,7 +210,7 @@ OIVAccountRef OIVAccount::initWithCoder(const Json::Value& archive) {
   if (!root.isObject()) return nullptr;
   EUKAccountIDRef id = OIVUnarchiveAccountIDValue(root[kAccountIDKey]);
   if (!id) return nullptr;
-  std::string name = root[kDisplayNameKey].isString() ? root[kDisplayNameKey].asString() : std::string();
+  std::string name = storedDisplayName(root[kDisplayNameKey]);
   OIVAttributes attributes;
   if (root.isMember(kAttributesKey)) {
     auto decoded = attributesFromJson(root[kAttributesKey]);

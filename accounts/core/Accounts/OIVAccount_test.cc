@@ -51,6 +51,24 @@ TEST(OIVAccountTest, AttributesNestedPastTheReadersLimitDoNotAbortArchiving) {
   EXPECT_EQ(restored->displayName(), "Ann");
 }
 
+TEST(OIVAccountTest, NumericAttributesOutsideUnsignedRangeReadAsZero) {
+  const std::pair<double, uint64_t> cases[] = {{3.9, 3}, {-2.0, 0}, {1e19, 10000000000000000000u}, {0x1p64, 0}, {1e300, 0}};
+  for (const auto& [stored, read] : cases) {
+    SCOPED_TRACE(stored);
+    auto account = OIVAccount::create(tumo("1"), std::string("Ann"), OIVAttributes{{kOIVAccountUserTypeKey, stored}});
+    EXPECT_EQ(account->userType(), read);
+  }
+}
+
+TEST(OIVAccountTest, StoredNameThatIsNotUTF8ReadsAsEmpty) {
+  Json::Value archive(Json::objectValue);
+  archive["account_id"] = *OIVArchiveAccountIDValue(*tumo("1"));
+  archive["display_name"] = "Ann\xb7";
+  auto account = OIVAccount::initWithCoder(archive);
+  ASSERT_TRUE(account);
+  EXPECT_EQ(account->displayName(), "");
+}
+
 TEST(OIVAccountTest, OlderArchiveMovesImagesIntoTransientAttributes) {
   Json::Value root(Json::objectValue);
   root["account_id"] = *OIVArchiveAccountIDValue(*tumo("7"));

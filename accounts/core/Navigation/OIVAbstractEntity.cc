@@ -5,6 +5,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/storage/PropertyValue.h"
+
 namespace {
 
 std::mutex& registryMutex() {
@@ -91,8 +93,12 @@ std::optional<OIVEntityValue> decode(const Json::Value& json) {
   if (kind == "int" && v.isInt64()) return OIVEntityValue(static_cast<int64_t>(v.asInt64()));
   if (kind == "uint" && v.isUInt64()) return OIVEntityValue(static_cast<uint64_t>(v.asUInt64()));
   if (kind == "double" && v.isNumeric()) return OIVEntityValue(v.asDouble());
-  if (kind == "string" && v.isString()) return OIVEntityValue(v.asString());
-  if (kind == "error" && v.isObject() && v["domain"].isString() && v["code"].isInt64()) {
+  // Text that is not UTF-8 would be archived altered: it does not decode.
+  if (kind == "string" && v.isString() && platform::storage::isValidUTF8(v.asString())) {
+    return OIVEntityValue(v.asString());
+  }
+  if (kind == "error" && v.isObject() && v["domain"].isString() &&
+      platform::storage::isValidUTF8(v["domain"].asString()) && v["code"].isInt64()) {
     return OIVEntityValue(Error(v["domain"].asString(), static_cast<long>(v["code"].asInt64())));
   }
   if (kind == "array" && v.isArray()) {

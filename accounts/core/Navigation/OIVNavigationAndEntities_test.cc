@@ -142,6 +142,13 @@ TEST(EntityTest, EqualityHashCopyDescriptionAndArchive) {
   EXPECT_TRUE(restored->isEqual(*list));
   EXPECT_EQ(OIVAbstractEntity::unarchive("{\"$class\":\"Unknown\",\"dictionary\":{}}"), nullptr);
   EXPECT_EQ(OIVAbstractEntity::unarchive("not json"), nullptr);
+  // Text that is not UTF-8 would be archived altered.
+  for (const char* bad : {
+           "{\"$class\":\"OIVObject\",\"dictionary\":{\"objectId\":{\"string\":\"x\xf7\"}}}",
+           "{\"$class\":\"OIVObject\",\"dictionary\":{\"error\":{\"error\":{\"domain\":\"d\xf7\",\"code\":3}}}}",
+       }) {
+    EXPECT_EQ(OIVAbstractEntity::unarchive(bad), nullptr) << bad;
+  }
 
   EXPECT_EQ(OIVErrorHandler::errorCountInBlock([] { EXPECT_EQ(OIVObjectList::create(std::nullopt), nullptr); }), 1);
 }

@@ -87,7 +87,10 @@ void ZAVForegroundSessionScopeManagerImpl::resetForegroundSessionID() {
     });
 
     for (const auto& subscriber : subscribers) {
-      impl->pubsubOperations.async(impl->pubsubQueue, [subscriber, newID] { subscriber->didStartNewSessionWithID(newID); });
+      // The group lives in impl, and leaves after the block: the block holds
+      // impl so that a manager gone meanwhile leaves no dangling group.
+      impl->pubsubOperations.async(impl->pubsubQueue,
+                                   [impl, subscriber, newID] { subscriber->didStartNewSessionWithID(newID); });
     }
   });
 }

@@ -5,6 +5,8 @@
 #include <exception>
 #include <memory>
 
+#include "platform/storage/PropertyValue.h"
+
 namespace {
 
 bool readBool(const Json::Value& object, const char* key, bool& out) {
@@ -14,9 +16,11 @@ bool readBool(const Json::Value& object, const char* key, bool& out) {
   return true;
 }
 
+// Text that is not UTF-8 does not decode: the encoder would write it back
+// altered.
 bool readString(const Json::Value& object, const char* key, std::string& out) {
   const Json::Value* value = object.find(key, key + std::char_traits<char>::length(key));
-  if (!value || !value->isString()) return false;
+  if (!value || !value->isString() || !platform::storage::isValidUTF8(value->asString())) return false;
   out = value->asString();
   return true;
 }
@@ -146,7 +150,7 @@ std::optional<MASUser> MASUser::decodeJSON(std::string_view json) {
   static constexpr char kNativeClientID[] = "nativeClientID";
   if (const Json::Value* native =
           fallbackValue.find(kNativeClientID, kNativeClientID + std::char_traits<char>::length(kNativeClientID))) {
-    if (native->isString()) {
+    if (native->isString() && platform::storage::isValidUTF8(native->asString())) {
       fallback.nativeClientID = native->asString();
     } else if (!native->isNull()) {
       return std::nullopt;

@@ -87,6 +87,15 @@ TEST(MASUserTest, DecodingIsStrict) {
   }
   EXPECT_FALSE(MASUser::decodeJSON("not json"));
   EXPECT_FALSE(MASUser::decodeJSON("[]"));
+  // Text that is not UTF-8 would be encoded altered.
+  for (const std::string& bad : {std::string("\x80" "A"), std::string("https://img/a\xb7{size}"), std::string("\\udc00")}) {
+    SCOPED_TRACE(bad);
+    for (auto field : {"LABEL", "NATIVE"}) {
+      std::string json = sampleUser({{"a", "u", "LABEL"}}, "NATIVE").encodeJSON();
+      json.replace(json.find(field), std::char_traits<char>::length(field), bad);
+      EXPECT_FALSE(MASUser::decodeJSON(json)) << field;
+    }
+  }
   // Past the reader's nesting limit: a failed decode, not an abort.
   EXPECT_FALSE(MASUser::decodeJSON(std::string(1000, '[')));
   EXPECT_FALSE(MASUser::decodeJSON("{\"organizationBackgrounds\":" + std::string(5000, '[') + std::string(5000, ']') + "}"));

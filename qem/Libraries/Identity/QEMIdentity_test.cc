@@ -41,6 +41,9 @@ TEST(QEMBannerTapRecognizerTest, CarriesTheBannerToTheTapHandler) {
   recognizer->setBanner(banner);
   EXPECT_TRUE(recognizer->recognize());
   EXPECT_EQ(tapped, banner);
+  // The banner and its recogniser hold each other; detaching ends the cycle.
+  tapped.reset();
+  banner->removeGestureRecognizer(recognizer);
 }
 
 }  // namespace

@@ -24,13 +24,13 @@ namespace wiring_test {
 using platform::app::Application;
 using platform::app::Dictionary;
 
-inline std::vector<std::string> journal;
+inline std::vector<std::string> wiringJournal;
 
 class Router : public QEMAppRouterService {
  public:
   bool requestOpenURL(const platform::app::URL&, Completion) override { return false; }
   bool openURL(Application&, const platform::app::URL&, const Dictionary&) override {
-    journal.push_back("router.openURL");
+    wiringJournal.push_back("router.openURL");
     return true;
   }
 };
@@ -42,7 +42,7 @@ class Downloads : public QEMBackgroundDataDownloadService {
 };
 class BackgroundWork : public QEMBackgroundWorkService {
  public:
-  void configureBackgroundFetch() override { journal.push_back("backgroundWork.configure"); }
+  void configureBackgroundFetch() override { wiringJournal.push_back("backgroundWork.configure"); }
 };
 class DeviceStable : public QEMDeviceStable {
  public:
@@ -53,11 +53,11 @@ class Shortcuts : public QEMHostHomescreenShortcutsService {
   void performActionForShortcutItem(const platform::app::ShortcutItem&, std::function<void(bool)> done) override {
     done(false);
   }
-  void refreshShortcuts() override { journal.push_back("shortcuts.refresh"); }
+  void refreshShortcuts() override { wiringJournal.push_back("shortcuts.refresh"); }
 };
 class RemoteNotifications : public QEMHostRemoteNotificationsService {
  public:
-  RemoteNotifications() { journal.push_back("remoteNotifications.created"); }
+  RemoteNotifications() { wiringJournal.push_back("remoteNotifications.created"); }
   void didRegisterForRemoteNotificationsWithDeviceToken(Application&, const std::vector<uint8_t>&) override {}
   void didFailToRegisterForRemoteNotificationsWithError(Application&, const platform::app::Error&) override {}
   void didReceiveRemoteNotification(Application&, const Dictionary&,
@@ -68,7 +68,7 @@ class RemoteNotifications : public QEMHostRemoteNotificationsService {
 class RootUI : public QEMRootUIService {
  public:
   std::shared_ptr<platform::app::Window> window() const override { return nullptr; }
-  void configureKeyWindow() override { journal.push_back("rootUI.configureKeyWindow"); }
+  void configureKeyWindow() override { wiringJournal.push_back("rootUI.configureKeyWindow"); }
 };
 class Accounts : public qem_host_test::AccountsServiceDefaults<> {
  public:
@@ -78,7 +78,7 @@ class Accounts : public qem_host_test::AccountsServiceDefaults<> {
 };
 class Flags : public QEMHostMarrowickService {
  public:
-  void registerPackages() override { journal.push_back("flags.registerPackages"); }
+  void registerPackages() override { wiringJournal.push_back("flags.registerPackages"); }
 };
 class Upgrade : public QEMHostUpgradeService {
  public:
@@ -96,11 +96,11 @@ class Performance : public QEMPerformanceMonitoringManagerService {
   void qemApplicationWillTerminate() override {}
   void qemApplicationDidEnterBackground() override {}
   void qemApplicationWillEnterForeground() override {}
-  void qemApplicationDidReceiveMemoryWarning() override { journal.push_back("performance.memoryWarning"); }
+  void qemApplicationDidReceiveMemoryWarning() override { wiringJournal.push_back("performance.memoryWarning"); }
 };
 class UserNotifications : public QEMUserNotificationsService {
  public:
-  void registerCategories() override { journal.push_back("userNotifications.registerCategories"); }
+  void registerCategories() override { wiringJournal.push_back("userNotifications.registerCategories"); }
 };
 class AccountStore : public OIVAccountsStorageService {
  public:
@@ -110,7 +110,7 @@ class AccountStore : public OIVAccountsStorageService {
   OIVAccountIDOrderedSet foregroundAccountIds() override { return {}; }
   YOXPromisePtr saveAccounts(const OIVAccountsDictionary& accounts, const OIVAccountIDOrderedSet&,
                              const OIVAccountIDOrderedSet&) override {
-    journal.push_back("accountStore.save:" + std::to_string(accounts.size()));
+    wiringJournal.push_back("accountStore.save:" + std::to_string(accounts.size()));
     return YOXPromise::completedPromiseWithResult(true);
   }
 };
@@ -120,14 +120,14 @@ class SSO : public accounts_core_sso_testing::FakeSSOService {
 };
 class MeetingGuest : public TUOGuestAppLifecycleService, public TUOGuestAppStartUpService {
  public:
-  void willFinishLaunchingWithOptions(Application&, const Dictionary&) override { journal.push_back("meetings.willFinish"); }
-  void didFinishLaunchingWithOptions(Application&, const Dictionary&) override { journal.push_back("meetings.didFinish"); }
-  void applicationDidBecomeActive(Application&) override { journal.push_back("meetings.didBecomeActive"); }
+  void willFinishLaunchingWithOptions(Application&, const Dictionary&) override { wiringJournal.push_back("meetings.willFinish"); }
+  void didFinishLaunchingWithOptions(Application&, const Dictionary&) override { wiringJournal.push_back("meetings.didFinish"); }
+  void applicationDidBecomeActive(Application&) override { wiringJournal.push_back("meetings.didBecomeActive"); }
   void applicationWillResignActive(Application&) override {}
   void applicationWillTerminate(Application&) override {}
-  void applicationDidEnterBackground(Application&) override { journal.push_back("meetings.didEnterBackground"); }
+  void applicationDidEnterBackground(Application&) override { wiringJournal.push_back("meetings.didEnterBackground"); }
   void applicationWillEnterForeground(Application&) override {}
-  void startUp() override { journal.push_back("meetings.startUp"); }
+  void startUp() override { wiringJournal.push_back("meetings.startUp"); }
 };
 
 }  // namespace wiring_test
@@ -158,26 +158,26 @@ using namespace wiring_test;
 
 class HostSpineWiringTest : public ::testing::Test {
  protected:
-  void SetUp() override { journal.clear(); }
+  void SetUp() override { wiringJournal.clear(); }
 
   platform::storage::ScopedTemporaryHome home_;
   std::shared_ptr<SRLRegistry> registry_ = qem_host_test::makeRegistry([](SRLBindingsModuleBuilder& builder) {
     QEMAddHostSpineBindings(builder);
-    builder.bind<QEMAppRouterService, Router>();
-    builder.bind<QEMBackgroundDataDownloadService, Downloads>();
-    builder.bind<QEMBackgroundWorkService, BackgroundWork>();
-    builder.bind<QEMDeviceStable, DeviceStable>();
-    builder.bind<QEMHostHomescreenShortcutsService, Shortcuts>();
-    builder.bind<QEMHostRemoteNotificationsService, RemoteNotifications>();
-    builder.bind<QEMRootUIService, RootUI>();
-    builder.bind<OIVAccountsService, Accounts>();
-    builder.bind<QEMHostMarrowickService, Flags>();
-    builder.bind<QEMHostUpgradeService, Upgrade>();
-    builder.bind<QEMPerformanceMonitoringManagerService, Performance>();
-    builder.bind<QEMUserNotificationsService, UserNotifications>();
-    builder.bind<OIVAccountsStorageService, AccountStore>();
-    builder.bind<SSOService, SSO>();
-    builder.bind<TUOGuestAppLifecycleService, MeetingGuest>();
+    builder.bind<QEMAppRouterService, wiring_test::Router>();
+    builder.bind<QEMBackgroundDataDownloadService, wiring_test::Downloads>();
+    builder.bind<QEMBackgroundWorkService, wiring_test::BackgroundWork>();
+    builder.bind<QEMDeviceStable, wiring_test::DeviceStable>();
+    builder.bind<QEMHostHomescreenShortcutsService, wiring_test::Shortcuts>();
+    builder.bind<QEMHostRemoteNotificationsService, wiring_test::RemoteNotifications>();
+    builder.bind<QEMRootUIService, wiring_test::RootUI>();
+    builder.bind<OIVAccountsService, wiring_test::Accounts>();
+    builder.bind<QEMHostMarrowickService, wiring_test::Flags>();
+    builder.bind<QEMHostUpgradeService, wiring_test::Upgrade>();
+    builder.bind<QEMPerformanceMonitoringManagerService, wiring_test::Performance>();
+    builder.bind<QEMUserNotificationsService, wiring_test::UserNotifications>();
+    builder.bind<OIVAccountsStorageService, wiring_test::AccountStore>();
+    builder.bind<SSOService, wiring_test::SSO>();
+    builder.bind<TUOGuestAppLifecycleService, wiring_test::MeetingGuest>();
   });
   Application app_;
 };
@@ -198,7 +198,7 @@ TEST_F(HostSpineWiringTest, ALaunchRunsTheMigrationAndReachesTheMeetingGuest) {
   delegate->applicationDidEnterBackground(app_);
   platform::dispatch::MainRunLoop::runUntilIdle();
 
-  EXPECT_EQ(journal, (std::vector<std::string>{
+  EXPECT_EQ(wiringJournal, (std::vector<std::string>{
                          "accountStore.save:1", "meetings.willFinish", "userNotifications.registerCategories",
                          "rootUI.configureKeyWindow", "meetings.didFinish", "flags.registerPackages",
                          "remoteNotifications.created", "backgroundWork.configure", "meetings.didBecomeActive",

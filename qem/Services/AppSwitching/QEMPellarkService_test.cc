@@ -45,6 +45,10 @@ SSOIdentityRef identity(const std::string& id) {
 
 class QEMPellarkServiceTest : public ::testing::Test {
  protected:
+  // The SDK keeps the service's blocks, and with them the service, for the
+  // process; this test's own SDK lets them go when the test ends.
+  ~QEMPellarkServiceTest() override { components_->PellarkComponents::setupComponents({"None"}, "", nullptr, {}, {}); }
+
   std::shared_ptr<FakeAccounts> accounts_ = std::make_shared<FakeAccounts>();
   std::shared_ptr<FakeSSO> sso_ = std::make_shared<FakeSSO>();
   std::shared_ptr<CountingComponents> components_ = std::make_shared<CountingComponents>();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/dispatch/MainRunLoop.h"
 #include "platform/storage/ScopedTemporaryHome.h"
 #include "qem/Libraries/Logging/QEMLogCapture.h"
@@ -56,7 +58,9 @@ class FakeGuest : public TUOGuestFeedbackService {
   void answer(const std::string& log) {
     auto data = std::make_shared<QEMFeedbackData>();
     data->clientLog = log;
-    if (pending) pending(data);
+    // Like a real guest, answer once and let go of the completion: it holds
+    // this guest.
+    if (auto completion = std::exchange(pending, nullptr)) completion(data);
   }
   void feedbackDidSubmit() override { ++submitted; }
   std::function<void(std::shared_ptr<QEMFeedbackData>)> pending;
