@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 
 #include "accounts/Kestrow/KestrowTestFakes.h"
 #include "accounts/Kestrow/PUZAccountFlowServices.h"
@@ -32,6 +33,11 @@ class FakeAddController : public SSOAddAccountController {
     startedEmail = userEmail;
     pending = std::move(callback);
   }
+  // The flow ends: the callback, which holds this controller, runs once and
+  // is let go, as a real flow does.
+  void finish(SSOIdentityRef identity, std::optional<Error> error) {
+    std::exchange(pending, nullptr)(std::move(identity), std::move(error));
+  }
   std::optional<int64_t> startedTheme;
   std::optional<std::string> startedEmail;
   Callback pending;
@@ -45,6 +51,8 @@ class FakeRemoveController : public SSORemoveAccountController {
     startedTheme = presentation.colorTheme;
     pending = std::move(callback);
   }
+  // As above: the callback runs once and is let go.
+  void finish(std::optional<Error> error) { std::exchange(pending, nullptr)(std::move(error)); }
   SSOIdentityRef startedIdentity;
   std::optional<int64_t> startedTheme;
   Callback pending;
@@ -87,7 +95,7 @@ TEST(PUZSSOAddAccountFlowTest, StartsOnTheMainQueueAndResolvesWithTheIdentitysAc
   EXPECT_EQ(controller->startedTheme, std::optional<int64_t>(0));
   EXPECT_EQ(controller->startedEmail, std::optional<std::string>("me@example.com"));
 
-  controller->pending(identity("42"), std::nullopt);
+  controller->finish(identity("42"), std::nullopt);
   ASSERT_NE(resolvedID(promise), nullptr);
   EXPECT_EQ(resolvedID(promise)->identifier(), "42");
 
@@ -98,7 +106,7 @@ TEST(PUZSSOAddAccountFlowTest, StartsOnTheMainQueueAndResolvesWithTheIdentitysAc
     reportedError = error;
   });
   MainRunLoop::runUntilIdle();
-  controller->pending(nullptr, Error("sso", -7));
+  controller->finish(nullptr, Error("sso", -7));
   MainRunLoop::runUntilIdle();
   EXPECT_EQ(reported, nullptr);
   ASSERT_TRUE(reportedError);
@@ -172,12 +180,12 @@ TEST_F(PUZRemoveAccountFlowTest, SignOnRemovalRunsTheFlowForTheIdentity) {
   ASSERT_EQ(controller_->startedIdentity, identities_->identity);
   EXPECT_EQ(controller_->startedTheme, std::optional<int64_t>(2));
   EXPECT_TRUE(promise->isPending());
-  controller_->pending(std::nullopt);
+  controller_->finish(std::nullopt);
   EXPECT_EQ(resolvedID(promise)->identifier(), "7");
 
   auto failing = service_->removeAccountWithID(tumo("7"), params);
   MainRunLoop::runUntilIdle();
-  controller_->pending(Error("sso", -1));
+  controller_->finish(Error("sso", -1));
   EXPECT_TRUE(failure(failing)->is("sso", -1));
 }
 

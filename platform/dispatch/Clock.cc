@@ -62,7 +62,10 @@ struct RealClock::State {
       if (timers.byDeadline.empty()) {
         cv.wait(lock);
       } else {
-        cv.wait_until(lock, timers.byDeadline.begin()->first.first);
+        // A copy: the timer may be cancelled, and its entry freed, while the
+        // lock is released for the wait.
+        const TimePoint next = timers.byDeadline.begin()->first.first;
+        cv.wait_until(lock, next);
       }
     }
   }

@@ -153,6 +153,24 @@ TEST(DispatchQueueTest, AfterFiresOnTheManualClock) {
   EXPECT_TRUE(fired);
 }
 
+// The timer thread waits for the earliest deadline with the lock released;
+// cancelling that timer meanwhile and then waking the thread must not make it
+// read the freed entry (the sanitizer build reports the read). Due-now timers
+// only: nothing here waits for time to pass.
+TEST(RealClockTest, CancellingTheTimerTheThreadWaitsForIsSafe) {
+  RealClock clock;
+  DispatchSemaphore fired;
+  for (int i = 0; i < 100; ++i) {
+    const TimerId later = clock.schedule(clock.now() + std::chrono::hours(1), [] {});
+    // Once this one has run, the thread goes back to waiting for |later|.
+    clock.schedule(clock.now(), [&] { fired.signal(); });
+    ASSERT_TRUE(fired.wait(std::chrono::seconds(30)));
+    EXPECT_TRUE(clock.cancel(later));
+    clock.schedule(clock.now(), [&] { fired.signal(); });
+    ASSERT_TRUE(fired.wait(std::chrono::seconds(30)));
+  }
+}
+
 TEST(DispatchQueueTest, GlobalQueuesByQualityOfService) {
   EXPECT_EQ(DispatchQueue::global(QoS::Utility)->qos(), QoS::Utility);
   EXPECT_EQ(DispatchQueue::global(QoS::Utility), DispatchQueue::globalWithIdentifier(0x11, 0));

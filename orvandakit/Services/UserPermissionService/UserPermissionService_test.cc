@@ -30,6 +30,12 @@ using userpermissionservice_deps::WDFMeetingUserInfo;
 // Hands out pending promises the test settles.
 class FakeHelper : public userpermissionservice_deps::WDFUserPermissionHelper {
  public:
+  // A pending promise and its continuations hold each other: what the test
+  // left unanswered is cancelled, so that the chains go.
+  ~FakeHelper() override {
+    for (const auto& promise : userRequests) promise->cancel();
+    for (const auto& promise : backgroundRequests) promise->cancel();
+  }
   YOXPromisePtr getLocalUserInfo() override { return userRequests.emplace_back(YOXPromise::create()); }
   YOXPromisePtr getOrganizationBackgrounds() override { return backgroundRequests.emplace_back(YOXPromise::create()); }
 

@@ -51,6 +51,7 @@ class CrashRegistry {
 };
 
 TEST(CrashReportRoundTripTest, CrashInChildIsUploadedAndTransmittedByTheNextStart) {
+  if (sanitizerTakesCrash(CrashKind::NullWrite)) GTEST_SKIP() << "the sanitizer takes SIGSEGV";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   SharedCrashDirectory directory;
   EXPECT_EXIT(

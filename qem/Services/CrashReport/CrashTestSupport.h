@@ -55,6 +55,28 @@ class SharedCrashDirectory {
 
 enum class CrashKind { NullWrite, Abort, FloatingPoint, Bus, IllegalInstruction };
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QEM_CRASH_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QEM_CRASH_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+// Under AddressSanitizer its own handlers take SIGSEGV, SIGBUS and SIGFPE
+// (stack overflows too), and the undefined-behaviour checks stop at the null
+// write before any signal: such a crash in a child never reaches the handler
+// under test, so those tests skip.
+inline constexpr bool sanitizerTakesCrash(CrashKind kind) {
+#ifdef QEM_CRASH_TEST_UNDER_ASAN
+  return kind == CrashKind::NullWrite || kind == CrashKind::FloatingPoint || kind == CrashKind::Bus;
+#else
+  (void)kind;
+  return false;
+#endif
+}
+inline constexpr bool kSanitizerTakesStackOverflow = sanitizerTakesCrash(CrashKind::NullWrite);
+
 [[noreturn]] inline void crashNow(CrashKind kind) {
   switch (kind) {
     case CrashKind::NullWrite: {

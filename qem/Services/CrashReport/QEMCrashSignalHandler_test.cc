@@ -26,6 +26,7 @@ class QEMCrashSignalKindTest : public QEMCrashSignalHandlerTest, public ::testin
 
 TEST_P(QEMCrashSignalKindTest, CrashInChildWritesOneReport) {
   const CrashCase c = GetParam();
+  if (sanitizerTakesCrash(c.kind)) GTEST_SKIP() << "the sanitizer takes " << c.name;
   EXPECT_EXIT(
       {
         QEMCrashAnnotations::setText("ver", "9.8.7");
@@ -74,6 +75,7 @@ __attribute__((noinline)) int recurseForever(int depth) {
 }
 
 TEST_F(QEMCrashSignalHandlerTest, StackOverflowIsReportedFromTheAlternateStack) {
+  if (kSanitizerTakesStackOverflow) GTEST_SKIP() << "the sanitizer takes stack overflows";
   EXPECT_EXIT(
       {
         if (QEMCrashSignalHandler::install({directory_.path(), ".crash", std::nullopt})) ::_exit(3);
