@@ -76,11 +76,13 @@ class FakeBadgeService : public CallGuestBadgeService {
 
 class FakeNotifications : public qem_badge_deps::QEMHostZintraNotificationsService {
  public:
+  // Called on a background queue: counted only once the promise is there to
+  // be answered.
   YOXPromisePtr fetchMultiUserBadgeCounts() override {
-    ++fetches;
     auto promise = YOXPromise::create();
     std::lock_guard lock(mutex);
     pending.push_back(promise);
+    ++fetches;
     return promise;
   }
   YOXPromisePtr last() {
@@ -173,7 +175,12 @@ class QEMBadgeCountCacheTest : public ::testing::Test {
     int before = deps_->notifications->fetches;
     clock_->advance(500ms);
     ASSERT_TRUE(MainRunLoop::runUntil([&] { return deps_->notifications->fetches > before; }));
+    QEMTestLogCapture answered;
     deps_->notifications->last()->resolve(std::move(counts));
+    // The fetching thread may chain onto the promise only after this answer;
+    // the cache takes it on the main queue then.
+    ASSERT_TRUE(MainRunLoop::runUntil(
+        [&] { return answered.contains("Successfully fetched multi user badge counts."); }));
     MainRunLoop::runUntilIdle();
   }
   void post(const char* name) {
@@ -291,8 +298,10 @@ TEST_F(QEMBadgeCountCacheTest, RequestsWithinHalfASecondShareOneFetch) {
 
   QEMTestLogCapture logs;
   deps_->notifications->last()->reject(Error("domain", 3, {{kErrorLocalizedDescriptionKey, std::string("down")}}));
-  MainRunLoop::runUntilIdle();
-  EXPECT_TRUE(logs.contains("Failed to fetch multi user badge counts with status message \"down\"", EUKLogLevelError));
+  // As in answerFetch: the failure may reach the main queue only later.
+  EXPECT_TRUE(MainRunLoop::runUntil([&] {
+    return logs.contains("Failed to fetch multi user badge counts with status message \"down\"", EUKLogLevelError);
+  }));
 }
 
 TEST_F(QEMBadgeCountCacheTest, AccountListEventsRemoveEntriesAndSwitchTheForegroundAccount) {
