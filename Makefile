@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Debug
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build configure install bench clean fuzz
+.PHONY: run test build configure install bench clean fuzz test-sanitize
 
 install:
 	@bash tools/install.sh
@@ -24,6 +24,15 @@ run: build
 test: build
 	@bash tools/check-library-cycles.sh $(BUILD_DIR)
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Every test under AddressSanitizer (leaks included) and the undefined-behaviour
+# sanitizer, in its own tree; any report fails its test. Not part of `make
+# test` or CI: run it before changes to threads or memory ownership.
+test-sanitize: install
+	@cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DORVANDA_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=all -DCMAKE_C_FLAGS=-fno-sanitize-recover=all >/dev/null
+	@cmake --build build-sanitize -j $(JOBS)
+	@cd build-sanitize && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: install
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
