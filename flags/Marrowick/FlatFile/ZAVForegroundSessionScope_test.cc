@@ -10,6 +10,8 @@
 #include "app/ServiceRegistry/SRLBindingsModule.h"
 #include "app/ServiceRegistry/SRLServiceLookup.h"
 #include "flags/Marrowick/FlatFile/ZAVForegroundSessionScopeManager.h"
+#include "platform/dispatch/DispatchSync.h"
+#include "platform/dispatch/MainRunLoop.h"
 #include "platform/storage/NotificationCenter.h"
 
 namespace {
@@ -140,6 +142,39 @@ TEST(ZAVForegroundSessionScopeManagerTest, BackgroundEntryStartsNewSessionAndDro
   EXPECT_TRUE(subscriber->starts[0]->isEqual(*second));
   EXPECT_TRUE(subscriber->starts[1]->isEqual(*third));
   EXPECT_EQ(subscriber->closes.size(), 3u);
+}
+
+// Holds its start notice until the test lets it go.
+class StartHoldingSessionSubscriber : public ZAVSessionUpdatesSubscriber {
+ public:
+  void willCloseSessionWithPreviousID(const ZAVExperimentForegroundSessionIDRef&,
+                                      const ZAVExperimentForegroundSessionIDRef&) override {}
+  void didStartNewSessionWithID(const ZAVExperimentForegroundSessionIDRef&) override {
+    started->signal();
+    release->wait();
+  }
+  using Semaphore = platform::dispatch::DispatchSemaphore;
+  std::shared_ptr<Semaphore> started = std::make_shared<Semaphore>();
+  std::shared_ptr<Semaphore> release = std::make_shared<Semaphore>();
+};
+
+// A start notice still running when the manager goes ends without touching
+// the manager's freed state (the sanitizer build reports any such access).
+TEST(ZAVForegroundSessionScopeManagerTest, StartNoticeRunningWhenTheManagerGoesEndsCleanly) {
+  ScopedRegistry registry;
+  auto manager = ZAVForegroundSessionScopeManagerImpl::create();
+  auto subscriber = std::make_shared<StartHoldingSessionSubscriber>();
+  manager->addSubscriber(subscriber);
+  manager->resetForegroundSessionID();
+  ASSERT_TRUE(subscriber->started->wait(std::chrono::seconds(30)));
+  manager.reset();
+
+  // The notice holds the subscriber until it has fully ended.
+  auto release = subscriber->release;
+  std::weak_ptr<StartHoldingSessionSubscriber> weakSubscriber = subscriber;
+  subscriber.reset();
+  release->signal();
+  EXPECT_TRUE(platform::dispatch::MainRunLoop::runUntil([&] { return weakSubscriber.expired(); }));
 }
 
 }  // namespace
