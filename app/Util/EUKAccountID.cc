@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/storage/PropertyValue.h"
+#include "platform/storage/StrictJson.h"
 
 namespace {
 constexpr char kTumoIDKey[] = "kEUKTumoAccountIDKey";
@@ -74,16 +75,9 @@ std::string EUKArchiveAccountID(const EUKAccountID& accountID) {
 }
 
 EUKAccountIDRef EUKUnarchiveAccountID(std::string_view text) {
-  Json::CharReaderBuilder builder;
-  Json::CharReaderBuilder::strictMode(&builder.settings_);
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value archive;
-  std::string errors;
-  try {
-    if (!reader->parse(text.data(), text.data() + text.size(), &archive, &errors)) return nullptr;
-  } catch (const std::exception&) {
-    return nullptr;
-  }
+  auto parsed = platform::storage::parseStrictJson(text);
+  if (!parsed) return nullptr;
+  const Json::Value& archive = *parsed;
   if (!archive.isObject() || !archive[kClassKey].isString()) return nullptr;
   std::string className = archive[kClassKey].asString();
   if (className == "EUKTumoAccountID") return EUKTumoAccountID::initWithCoder(archive);

@@ -10,26 +10,14 @@
 
 #include "platform/storage/DataRoot.h"
 #include "platform/storage/PropertyValue.h"
+#include "platform/storage/StrictJson.h"
 
 namespace {
 
 constexpr char kFormat[] = "EUKPersistentCache.metadata";
 constexpr int kVersion = 1;
 
-std::optional<Json::Value> parseJson(std::string_view text) {
-  Json::CharReaderBuilder builder;
-  Json::CharReaderBuilder::strictMode(&builder.settings_);
-  builder["stackLimit"] = 32;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  try {
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return std::nullopt;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  return root;
-}
+std::optional<Json::Value> parseJson(std::string_view text) { return platform::storage::parseStrictJson(text, 32); }
 
 std::string writeJson(const Json::Value& value) {
   Json::StreamWriterBuilder builder;

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <exception>
 #include <map>
 
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataRoot.h"
 #include "platform/storage/FileLock.h"
+#include "platform/storage/StrictJson.h"
 
 namespace platform::storage {
 namespace fs = std::filesystem;
@@ -44,17 +44,9 @@ void decodeDefaultsFile(std::string_view text, PropertyDictionary& values,
     if (whole->asDictionary()) values = *whole->asDictionary();
     return;
   }
-  Json::CharReaderBuilder builder;
-  Json::CharReaderBuilder::strictMode(&builder.settings_);
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value parsed;
-  std::string errors;
-  try {
-    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) return;
-  } catch (const std::exception&) {
-    return;  // nested past the reader's limit
-  }
-  const Json::Value& root = parsed;
+  auto parsed = parseStrictJson(text);
+  if (!parsed) return;
+  const Json::Value& root = *parsed;
   if (!root.isObject()) return;
   // In file order, an entry runs from the end of the one before it (or the
   // opening brace) to the end of its value.

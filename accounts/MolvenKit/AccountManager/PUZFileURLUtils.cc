@@ -7,6 +7,7 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataRoot.h"
 #include "platform/storage/FileLock.h"
+#include "platform/storage/StrictJson.h"
 
 namespace fs = std::filesystem;
 
@@ -81,17 +82,9 @@ std::string PUZFileURLUtils::encodeAccountIDs(const OIVAccountIDOrderedSet& acco
 
 std::optional<OIVAccountIDOrderedSet> PUZFileURLUtils::decodeAccountIDs(std::string_view contents) {
   if (contents.empty()) return OIVAccountIDOrderedSet{};
-  Json::CharReaderBuilder builder;
-  Json::CharReaderBuilder::strictMode(&builder.settings_);
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value archive;
-  std::string errors;
-  try {
-    if (!reader->parse(contents.data(), contents.data() + contents.size(), &archive, &errors)) return std::nullopt;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  return OIVUnarchiveAccountIDSet(archive);
+  auto archive = platform::storage::parseStrictJson(contents);
+  if (!archive) return std::nullopt;
+  return OIVUnarchiveAccountIDSet(*archive);
 }
 
 std::optional<Error> PUZFileURLUtils::writeData(const OIVAccountIDOrderedSet& accountIDs, const fs::path& fileURL,

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/storage/PropertyValue.h"
+#include "platform/storage/StrictJson.h"
 
 namespace {
 
@@ -257,16 +258,9 @@ std::string OIVAbstractEntity::archive() const {
 }
 
 std::shared_ptr<OIVAbstractEntity> OIVAbstractEntity::unarchive(const std::string& archive) {
-  Json::CharReaderBuilder builder;
-  Json::CharReaderBuilder::strictMode(&builder.settings_);
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  try {
-    if (!reader->parse(archive.data(), archive.data() + archive.size(), &root, &errors)) return nullptr;
-  } catch (const std::exception&) {
-    return nullptr;
-  }
+  auto parsed = platform::storage::parseStrictJson(archive);
+  if (!parsed) return nullptr;
+  Json::Value& root = *parsed;
   if (!root.isObject() || !root["$class"].isString()) return nullptr;
   auto entity = makeRegistered(root["$class"].asString());
   auto dictionary = decodeDictionary(root["dictionary"]);
