@@ -10,6 +10,7 @@
 
 #include "app/Async/YOXPromise.h"
 #include "app/ServiceRegistry/SRLAPI.h"
+#include "orvandakit/Services/ImpressionService/ImpressionService.h"
 
 namespace zintra::rtc::meetings::v1 {
 class MeetingSpace;
@@ -25,16 +26,9 @@ class BOJLoksetClientDelegate {
   virtual ~BOJLoksetClientDelegate() = default;
 };
 
-class ImpressionReporter {
- public:
-  virtual ~ImpressionReporter() = default;
-};
-
-class ImpressionService {
- public:
-  virtual ~ImpressionService() = default;
-  virtual std::shared_ptr<ImpressionReporter> impressionReporter() = 0;
-};
+// The account's impression service, as its own subsystem declares it.
+using ImpressionReporter = ::ImpressionReporter;
+using ImpressionService = ::ImpressionService;
 
 // The meeting model's helper for meeting spaces: each call answers a promise
 // whose value is a std::shared_ptr<const FEKMeetingSpace>.
@@ -71,6 +65,5 @@ struct MeetingSpace {
 
 SRL_API_DECLARATION(meeting_space_deps::BOJLoksetClientDelegate, "BOJLoksetClientDelegate", SRLScopeTypeAccount,
                     false, false);
-SRL_API_DECLARATION(meeting_space_deps::ImpressionService, "ImpressionService", SRLScopeTypeAccount, false, false);
 SRL_API_DECLARATION(meeting_space_deps::WDFMeetingSpaceHelperFactory, "WDFMeetingSpaceHelperFactory",
                     SRLScopeTypeApplication, false, false);

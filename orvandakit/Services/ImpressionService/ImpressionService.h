@@ -1,0 +1,28 @@
+#pragma once
+
+// The account's owner of impression reporting: the impression buffer that
+// every meeting of the account shares, and the reporter that the meeting
+// space service hands to its helper. One per account; the impression
+// subsystem implements it.
+
+#include <memory>
+
+#include "app/ServiceRegistry/SRLAPI.h"
+
+class BOJImpressionBuffer;
+
+// Reports impressions of one call or of the account.
+class ImpressionReporter {
+ public:
+  virtual ~ImpressionReporter() = default;
+};
+
+class ImpressionService {
+ public:
+  virtual ~ImpressionService() = default;
+  // Recent impression codes of the account, handed to every meeting.
+  virtual std::shared_ptr<BOJImpressionBuffer> impressionBuffer() = 0;
+  virtual std::shared_ptr<ImpressionReporter> impressionReporter() = 0;
+};
+
+SRL_API_DECLARATION(ImpressionService, "ImpressionService", SRLScopeTypeAccount, false, false);
