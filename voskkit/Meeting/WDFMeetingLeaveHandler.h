@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "voskkit/Meeting/WDFImpressionReporter.h"
+#include "voskkit/Signaling/WDFGRPCErrors.h"
 
 class Error;
 
@@ -105,11 +106,9 @@ enum WDFAddAcksResult : int32_t {
   WDFAddAcksResultFailed = 3,
 };
 
-// The error domain of failed gRPC calls and the user-info key under which
-// such an error carries the call's trailers, as a
-// std::multimap<std::string, std::string> (a std::map is accepted too).
-inline constexpr char kWDFGRPCErrorDomain[] = "io.grpc";
-inline constexpr char kWDFGRPCTrailersKey[] = "io.grpc.TrailersKey";
+// kWDFGRPCErrorDomain and kWDFGRPCTrailersKey (the trailers are a
+// std::multimap<std::string, std::string>; a std::map is accepted too) come
+// from WDFGRPCErrors.h.
 
 // The meeting, as the leave handler sees it.
 class WDFMeetingLeaveHandlerDelegate {

@@ -12,7 +12,9 @@
 #include <memory>
 
 class BOJAudioCapture;
+class BOJBramwispManager;
 class BOJFirstRemoteMediaTracer;
+class BOJImpressionBuffer;
 class BOJJoinLatencyMarkReporter;
 class BOJLASClient;
 class BOJLoksetClientDelegate;
@@ -20,6 +22,7 @@ class BOJRTCSupportClient;
 class BOJSessionClient;
 class BOJTolvaneCalling;
 class BOJVideoCapture;
+class WDFBramwispManager;
 class WDFCollectionsPrivate;
 class WDFDeviceCollection;
 class WDFGRPCClient;
@@ -27,6 +30,9 @@ class WDFGRPCRequestSender;
 class WDFImpressionReporter;
 class WDFKnockingHelper;
 class WDFMeetingInfo;
+class WDFMeetingPrivate;
+class WDFMeetingStreamingHelperInterface;
+class WDFMultiModerationHelperInterface;
 class WDFStatefulHeaderManager;
 struct BOJTolvaneCallInfo;
 
@@ -68,4 +74,16 @@ class WDFMeetingDependenciesFactory {
                                                       std::shared_ptr<BOJVideoCapture> videoCapture,
                                                       std::shared_ptr<BOJAudioCapture> audioCapture,
                                                       int32_t logSource) = 0;
+
+  // ---- The meeting's own reporters and helpers (voskkit/Usage, voskkit/Meeting) ----
+  virtual std::shared_ptr<WDFBramwispManager> makeBramwispManager(std::shared_ptr<const WDFMeetingInfo> meetingInfo) = 0;
+  virtual std::shared_ptr<BOJJoinLatencyMarkReporter> makeJoinLatencyMarkReporter(
+      std::shared_ptr<WDFBramwispManager> bramwispManager) = 0;
+  virtual std::shared_ptr<BOJFirstRemoteMediaTracer> makeFirstRemoteMediaTracer(bool enabled) = 0;
+  virtual std::shared_ptr<WDFImpressionReporter> makeImpressionReporter(
+      std::shared_ptr<BOJBramwispManager> bramwispManager, std::shared_ptr<BOJImpressionBuffer> impressionBuffer) = 0;
+  // |meeting| is held weakly.
+  virtual std::shared_ptr<WDFMeetingStreamingHelperInterface> makeStreamingHelper(std::weak_ptr<WDFMeetingPrivate> meeting) = 0;
+  virtual std::shared_ptr<WDFMultiModerationHelperInterface> makeMultiModerationHelper(
+      std::shared_ptr<WDFCollectionsPrivate> collections) = 0;
 };

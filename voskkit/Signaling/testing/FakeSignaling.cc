@@ -280,3 +280,34 @@ std::shared_ptr<BOJTolvaneCalling> FakeMeetingDependenciesFactory::makeCall(
   callParticipantLogID = callInfo.participantLogID;
   return call;
 }
+
+std::shared_ptr<WDFBramwispManager> FakeMeetingDependenciesFactory::makeBramwispManager(
+    std::shared_ptr<const WDFMeetingInfo>) {
+  return bramwispManager;
+}
+
+std::shared_ptr<BOJJoinLatencyMarkReporter> FakeMeetingDependenciesFactory::makeJoinLatencyMarkReporter(
+    std::shared_ptr<WDFBramwispManager>) {
+  return joinLatencyMarkReporter;
+}
+
+std::shared_ptr<BOJFirstRemoteMediaTracer> FakeMeetingDependenciesFactory::makeFirstRemoteMediaTracer(bool) {
+  return firstRemoteMediaTracer;
+}
+
+std::shared_ptr<WDFImpressionReporter> FakeMeetingDependenciesFactory::makeImpressionReporter(
+    std::shared_ptr<BOJBramwispManager>, std::shared_ptr<BOJImpressionBuffer>) {
+  return impressionReporter;
+}
+
+std::shared_ptr<WDFMeetingStreamingHelperInterface> FakeMeetingDependenciesFactory::makeStreamingHelper(
+    std::weak_ptr<WDFMeetingPrivate>) {
+  ++streamingHelpersMade;
+  return streamingHelper;
+}
+
+std::shared_ptr<WDFMultiModerationHelperInterface> FakeMeetingDependenciesFactory::makeMultiModerationHelper(
+    std::shared_ptr<WDFCollectionsPrivate>) {
+  ++multiModerationHelpersMade;
+  return multiModerationHelper;
+}

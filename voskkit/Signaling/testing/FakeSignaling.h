@@ -319,6 +319,17 @@ class FakeMeetingDependenciesFactory : public WDFMeetingDependenciesFactory {
                                               std::shared_ptr<BOJVideoCapture> videoCapture,
                                               std::shared_ptr<BOJAudioCapture> audioCapture,
                                               int32_t logSource) override;
+  // The six below hand out the member of the same role (null unless the
+  // test set it) and count the calls.
+  std::shared_ptr<WDFBramwispManager> makeBramwispManager(std::shared_ptr<const WDFMeetingInfo> meetingInfo) override;
+  std::shared_ptr<BOJJoinLatencyMarkReporter> makeJoinLatencyMarkReporter(
+      std::shared_ptr<WDFBramwispManager> bramwispManager) override;
+  std::shared_ptr<BOJFirstRemoteMediaTracer> makeFirstRemoteMediaTracer(bool enabled) override;
+  std::shared_ptr<WDFImpressionReporter> makeImpressionReporter(
+      std::shared_ptr<BOJBramwispManager> bramwispManager, std::shared_ptr<BOJImpressionBuffer> impressionBuffer) override;
+  std::shared_ptr<WDFMeetingStreamingHelperInterface> makeStreamingHelper(std::weak_ptr<WDFMeetingPrivate> meeting) override;
+  std::shared_ptr<WDFMultiModerationHelperInterface> makeMultiModerationHelper(
+      std::shared_ptr<WDFCollectionsPrivate> collections) override;
 
   std::shared_ptr<FakeStatefulHeaderManager> headerManager;
   std::shared_ptr<FakeGRPCClient> grpcClient;
@@ -336,4 +347,13 @@ class FakeMeetingDependenciesFactory : public WDFMeetingDependenciesFactory {
   std::shared_ptr<BOJJoinLatencyMarkReporter> callMarkReporter;
   std::shared_ptr<BOJFirstRemoteMediaTracer> callTracer;
   std::string callParticipantLogID;
+
+  std::shared_ptr<WDFBramwispManager> bramwispManager;
+  std::shared_ptr<BOJJoinLatencyMarkReporter> joinLatencyMarkReporter;
+  std::shared_ptr<BOJFirstRemoteMediaTracer> firstRemoteMediaTracer;
+  std::shared_ptr<WDFImpressionReporter> impressionReporter;
+  std::shared_ptr<WDFMeetingStreamingHelperInterface> streamingHelper;
+  std::shared_ptr<WDFMultiModerationHelperInterface> multiModerationHelper;
+  int streamingHelpersMade = 0;
+  int multiModerationHelpersMade = 0;
 };
