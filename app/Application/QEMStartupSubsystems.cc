@@ -27,6 +27,7 @@
 #include "orvandakit/Services/DeviceProximityState/DeviceProximityState.h"
 #include "orvandakit/Services/Experiments/MarrowickManagerImpl.h"
 #include "orvandakit/Services/Experiments/RawMarrowickExperimentsServiceImpl.h"
+#include "orvandakit/Services/MeetingHelpers/MeetingHelperBindings.h"
 #include "orvandakit/Services/MeetingSpaceService/WDFMeetingsAPIServiceFactories.h"
 #include "orvandakit/Services/SettingsService/SettingsServiceImpl.h"
 #include "orvandakit/Services/SystemSoundsManager/SystemSoundsManagerImpl.h"
@@ -99,6 +100,7 @@ void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& build
   TUOAddUserExperimentsBindings(builder);
   TUOAddUserStableFlagsBindings(builder);
   TUOAddMeetingSpaceBindings(builder);
+  TUOAddMeetingHelperBindings(builder);
   TUOAddDeviceProximityStateBindings(builder);
 }
 
