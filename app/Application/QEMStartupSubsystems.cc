@@ -34,6 +34,7 @@
 #include "orvandakit/Services/UserExperimentsService/TUOUserExperimentsServiceImpl.h"
 #include "orvandakit/Services/UserExperimentsService/TUOUserStableFlagsImpl.h"
 #include "orvandakit/Services/UserPermissionService/UserPermissionServiceImpl.h"
+#include "orvandakit/VoskKitShim/Implementation/MeetingProviderImpl.h"
 #include "qem/Services/BuildConfiguration/QEMBuildSettings.h"
 #include "qem/Services/BuildConfiguration/QEMQemAsVoskConfigurationProviders.h"
 
@@ -100,6 +101,7 @@ void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& build
   TUOAddUserExperimentsBindings(builder);
   TUOAddUserStableFlagsBindings(builder);
   TUOAddMeetingSpaceBindings(builder);
+  TUOAddMeetingProviderBindings(builder);
   TUOAddMeetingHelperBindings(builder);
   TUOAddDeviceProximityStateBindings(builder);
 }
