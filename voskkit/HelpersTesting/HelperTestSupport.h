@@ -5,7 +5,8 @@
 // gRPC call on a channel (no retries), for tests against an in-process
 // server on 127.0.0.1.
 //
-//   auto sender = std::make_shared<GRPCChannelRequestSender>("127.0.0.1:" + std::to_string(port));
+//   LoopbackGrpcServer server({&service});  // LoopbackGrpcServer.h
+//   auto sender = std::make_shared<GRPCChannelRequestSender>(server.target());
 //   helper = std::make_shared<WDFMeetingSpaceHelper>(sender, reporter);
 //   ... MainRunLoop::runUntil([&] { return !promise.isPending(); });
 //

@@ -1,8 +1,6 @@
 #include "voskkit/Invites/WDFMeetingInviteHelper.h"
 
 #include <gtest/gtest.h>
-#include <grpcpp/server.h>
-#include <grpcpp/server_builder.h>
 
 #include <mutex>
 
@@ -14,6 +12,7 @@
 #include "protos/wire/zintra/rtc/meetings/v1/invite_service.grpc.pb.h"
 #include "tolvaneskit/testing/FakeTolvaneCall.h"
 #include "voskkit/HelpersTesting/HelperTestSupport.h"
+#include "voskkit/HelpersTesting/LoopbackGrpcServer.h"
 #include "voskkit/Signaling/testing/FakeSignaling.h"
 
 namespace {
@@ -162,16 +161,12 @@ class InviteServiceForHelperTest final : public v1::MeetingInviteService::Servic
 
 TEST(MeetingInviteHelperServerTest, TokenHeaderImpressionsAndErrorDetailsTravel) {
   InviteServiceForHelperTest service;
-  int port = 0;
-  grpc::ServerBuilder builder;
-  builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &port);
-  builder.RegisterService(&service);
-  std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
-  ASSERT_TRUE(server);
+  LoopbackGrpcServer server({&service});
+  ASSERT_TRUE(server.isRunning());
 
   auto reporter = std::make_shared<RecordingImpressionReporter>();
-  WDFMeetingInviteHelper helper(std::make_shared<GRPCChannelRequestSender>("127.0.0.1:" + std::to_string(port)),
-                                reporter, delegateWithClient(true), "device-md5");
+  WDFMeetingInviteHelper helper(std::make_shared<GRPCChannelRequestSender>(server.target()), reporter,
+                                delegateWithClient(true), "device-md5");
   auto logged = helper.reportAction(v1::LogEventRequest::SHOWN, "invites/1", "endpoint-1", "1700000000000;c");
   auto declined = helper.declineInviteWithID("invites/1", "endpoint-1", "1700000000000;c");
   ASSERT_TRUE(MainRunLoop::runUntil([&] { return !logged.isPending() && !declined.isPending(); }));
@@ -193,7 +188,6 @@ TEST(MeetingInviteHelperServerTest, TokenHeaderImpressionsAndErrorDetailsTravel)
     EXPECT_EQ(service.actions, (std::vector<int>{v1::LogEventRequest::SHOWN}));
   }
   EXPECT_EQ(reporter->types(), (std::vector<int32_t>{8049, 7960, 8050, 7669}));
-  server->Shutdown();
 }
 
 }  // namespace

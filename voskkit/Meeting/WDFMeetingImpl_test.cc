@@ -341,6 +341,138 @@ TEST_F(WDFMeetingImplTest, GuestWithoutUsableNameLeavesInsteadOfWaiting) {
   }
 }
 
+// The target is resolved by chat group, else code, else link; the call is
+// prepared with the link, else the code (none for a chat group alone).
+TEST_F(WDFMeetingImplTest, JoinTargetPrefersChatGroupThenCodeThenLink) {
+  using Kind = FakeSpaceCollection::Kind;
+  struct Case {
+    const char* name;
+    WDFMeetingJoinInfo info;
+    Kind kind;
+    std::string argument;
+    bool isAudioCall;
+    std::string preparedId;  // "<type>:<value>", "" for no id
+  };
+  auto info = [](std::string chat, std::string code, std::string url, bool audio) {
+    WDFMeetingJoinInfo i;
+    i.tolvanesChatGroupID = std::move(chat);
+    i.meetingCode = std::move(code);
+    i.meetingURL = std::move(url);
+    i.isAudioCall = audio;
+    return i;
+  };
+  const std::string link = "https://meet.example/abc-defg-hij";
+  const Case cases[] = {
+      {"chat group, code and link", info("chat-1", "abc-defg-hij", link, true), Kind::kResolveChatGroup, "chat-1", true,
+       "1:" + link},
+      {"chat group and code", info("chat-1", "abc-defg-hij", "", false), Kind::kResolveChatGroup, "chat-1", false,
+       "2:abc-defg-hij"},
+      {"chat group alone", info("chat-1", "", "", true), Kind::kResolveChatGroup, "chat-1", true, ""},
+      {"code and link", info("", "abc-defg-hij", link, true), Kind::kResolveCode, "abc-defg-hij", false, "1:" + link},
+      {"link alone", info("", "", link, false), Kind::kResolveURL, link, false, "1:" + link},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    deps = std::make_shared<FakeMeetingDependenciesFactory>();
+    make();
+    meeting->join(c.info);
+    ASSERT_EQ(spaces().requests.size(), 1u);
+    EXPECT_EQ(spaces().requests[0].kind, c.kind);
+    EXPECT_EQ(spaces().requests[0].argument, c.argument);
+    EXPECT_EQ(spaces().requests[0].isAudioCall, c.isAudioCall);
+    ASSERT_EQ(call->prepares.size(), 1u);
+    com::zintra::wolk::mediaengines::sdk::MeetingId prepared;
+    ASSERT_TRUE(prepared.ParseFromString(call->prepares[0].serializedMeetingId));
+    EXPECT_EQ(
+        prepared.has_vosk_id() ? std::to_string(prepared.vosk_id().type()) + ":" + prepared.vosk_id().value() : "",
+        c.preparedId);
+    meeting.reset();
+    pump();
+  }
+}
+
+// A failed resolve marks the join as failed only while joining (611 before
+// 605), leaves with the resolve's reason, and reports the marks once when
+// the call has ended; a media-session id arriving afterwards creates nothing.
+TEST_F(WDFMeetingImplTest, FailedResolveMarksTheJoinAndReportsOnce) {
+  for (bool preJoin : {false, true}) {
+    SCOPED_TRACE(preJoin ? "pre-join" : "join");
+    deps = std::make_shared<FakeMeetingDependenciesFactory>();
+    deps->joinLatencyMarkReporter = marks = std::make_shared<FakeJoinLatencyMarkReporter>();
+    deps->impressionReporter = impressions = std::make_shared<MeetingTestImpressions>();
+    recorder = std::make_shared<MeetingTestRecorder>();
+    make();
+    if (preJoin) {
+      meeting->joinGreenroom(WDFMeetingJoinInfo::withCode("abc-defg-hij"));
+    } else {
+      meeting->join(WDFMeetingJoinInfo::withCode("abc-defg-hij"));
+    }
+    spaces().fail(0, WDFMakeGRPCError(5, "not found"));
+    pump();
+    EXPECT_EQ(markList(), (preJoin ? std::vector<int32_t>{603, 605} : std::vector<int32_t>{609, 603, 611, 605}));
+    EXPECT_EQ(meeting->leaveHandler()->leaveContext().rfind("LEAVE_FROM_REQUEST_FAILED;RequestType:5,", 0), 0u);
+    EXPECT_EQ(meeting->leaveHandler()->reason(), WDFMeetingLeftReasonMeetingNotFound);
+    EXPECT_EQ(impressions->count(3554), 1);
+    ASSERT_EQ(call->leaves.size(), 1u);
+    EXPECT_EQ(call->leaves[0].startupEventCode, 217);
+    EXPECT_EQ(marks->reportsSent, 0);  // not before the call has ended
+
+    sessionReady();
+    EXPECT_TRUE(devices().creates.empty());
+    callEnds(call->leaves[0].endCause, call->leaves[0].startupEventCode);
+    // The call that never connected ends with a cause: one more 611.
+    EXPECT_EQ(markList(),
+              (preJoin ? std::vector<int32_t>{603, 605, 611} : std::vector<int32_t>{609, 603, 611, 605, 611}));
+    EXPECT_EQ(marks->reportsSent, 1);
+    EXPECT_EQ(recorder->count("WDFMeetingLeftEvent"), 1);
+    EXPECT_EQ(recorder->last<WDFMeetingLeftEvent>()->reason(), WDFMeetingLeftReasonMeetingNotFound);
+    meeting.reset();
+    pump();
+  }
+}
+
+// A second media-session id with a device in place tells the server about
+// the new session; a failure of that update leaves as a device request.
+TEST_F(WDFMeetingImplTest, FailoverUpdatesTheDeviceAndLeavesWhenThatFails) {
+  for (bool updateFails : {false, true}) {
+    SCOPED_TRACE(updateFails ? "update fails" : "update succeeds");
+    deps = std::make_shared<FakeMeetingDependenciesFactory>();
+    deps->impressionReporter = impressions = std::make_shared<MeetingTestImpressions>();
+    make();
+    joinUntilDeviceCreated();
+    answerCreate(JS::JOINED);
+    call->joined = true;
+    call->publish<BOJTolvaneCallJoinedEvent>();
+    pump();
+
+    call->publish<BOJTolvaneCallCloudMediaSessionIDAvailableEvent>(std::string("session-2"));
+    pump();
+    EXPECT_EQ(meeting->cloudMediaSessionID(), "session-2");
+    EXPECT_EQ(devices().creates.size(), 1u);
+    ASSERT_EQ(devices().updates.size(), 1u);
+    EXPECT_EQ(devices().updates[0].device->ShortDebugString(),
+              "meeting_device_id: \"devices/d1\" cloud_session_id: \"session-2\"");
+    if (updateFails) {
+      devices().updates[0].promise.reject(WDFMakeGRPCError(14, "unavailable"));
+      MainRunLoop::runUntil([&] { return meeting->leaveHandler()->hasHandledLeaveCall(); });
+      EXPECT_EQ(meeting->leaveHandler()->leaveContext().rfind("LEAVE_FROM_REQUEST_FAILED;RequestType:1,", 0), 0u);
+      EXPECT_EQ(meeting->leaveHandler()->reason(), WDFMeetingLeftReasonNoConnectivity);
+      EXPECT_EQ(impressions->count(3526), 1);
+      ASSERT_EQ(call->leaves.size(), 1u);
+      EXPECT_EQ(call->leaves[0].startupEventCode, 0);  // the call had joined
+      EXPECT_EQ(call->leaves[0].endCause, 10);
+    } else {
+      devices().updates[0].promise.resolve(WDFRequestResult{});
+      pump();
+      EXPECT_FALSE(meeting->leaveHandler()->hasHandledLeaveCall());
+      EXPECT_TRUE(call->leaves.empty());
+      EXPECT_TRUE(meeting->isJoined());
+    }
+    meeting.reset();
+    pump();
+  }
+}
+
 // ---- What the server's join state leads to ----
 
 TEST_F(WDFMeetingImplTest, DeviceJoinStateDispatch) {

@@ -1,8 +1,6 @@
 // The space helper against an in-process meetings service on 127.0.0.1.
 
 #include <gtest/gtest.h>
-#include <grpcpp/server.h>
-#include <grpcpp/server_builder.h>
 
 #include <mutex>
 
@@ -11,6 +9,7 @@
 #include "protos/wire/zintra/rtc/meetings/v1/error_details.pb.h"
 #include "protos/wire/zintra/rtc/meetings/v1/meeting_space_service.grpc.pb.h"
 #include "voskkit/HelpersTesting/HelperTestSupport.h"
+#include "voskkit/HelpersTesting/LoopbackGrpcServer.h"
 #include "voskkit/MeetingSpace/WDFMeetingSpaceHelper.h"
 
 namespace {
@@ -48,15 +47,10 @@ class SpaceServiceForHelperTest final : public v1::MeetingSpaceService::Service 
 
 TEST(MeetingSpaceHelperServerTest, HeadersTokenImpressionsAndErrorDetailsTravel) {
   SpaceServiceForHelperTest service;
-  int port = 0;
-  grpc::ServerBuilder builder;
-  builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &port);
-  builder.RegisterService(&service);
-  std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
-  ASSERT_TRUE(server);
-  ASSERT_GT(port, 0);
+  LoopbackGrpcServer server({&service});
+  ASSERT_TRUE(server.isRunning());
 
-  auto sender = std::make_shared<GRPCChannelRequestSender>("127.0.0.1:" + std::to_string(port));
+  auto sender = std::make_shared<GRPCChannelRequestSender>(server.target());
   auto reporter = std::make_shared<RecordingImpressionReporter>();
   WDFMeetingSpaceHelper helper(sender, reporter);
 
@@ -82,8 +76,6 @@ TEST(MeetingSpaceHelperServerTest, HeadersTokenImpressionsAndErrorDetailsTravel)
   ASSERT_TRUE(details);
   EXPECT_EQ(details->resolve_meeting_error(), v1::MEETING_NOT_FOUND);
   EXPECT_EQ(reporter->types(), (std::vector<int32_t>{6132, 6132, 6133, 5748}));
-
-  server->Shutdown();
 }
 
 }  // namespace

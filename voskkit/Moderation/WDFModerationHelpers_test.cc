@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <grpcpp/server.h>
-#include <grpcpp/server_builder.h>
 
 #include <mutex>
 
@@ -9,6 +7,7 @@
 #include "protos/wire/zintra/rtc/meetings/v1/error_details.pb.h"
 #include "protos/wire/zintra/rtc/meetings/v1/user_service.grpc.pb.h"
 #include "voskkit/HelpersTesting/HelperTestSupport.h"
+#include "voskkit/HelpersTesting/LoopbackGrpcServer.h"
 #include "voskkit/Moderation/WDFMeetingUserInfo.h"
 #include "voskkit/Moderation/WDFMultiModerationHelper.h"
 #include "voskkit/Moderation/WDFPresentationHelper.h"
@@ -147,14 +146,10 @@ class UserServiceForHelperTest final : public v1::MeetingUserService::Service {
 
 TEST(UserPermissionHelperServerTest, FieldMaskUserAndErrorDetailsTravel) {
   UserServiceForHelperTest service;
-  int port = 0;
-  grpc::ServerBuilder builder;
-  builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &port);
-  builder.RegisterService(&service);
-  std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
-  ASSERT_TRUE(server);
+  LoopbackGrpcServer server({&service});
+  ASSERT_TRUE(server.isRunning());
 
-  WDFUserPermissionHelper helper(std::make_shared<GRPCChannelRequestSender>("127.0.0.1:" + std::to_string(port)),
+  WDFUserPermissionHelper helper(std::make_shared<GRPCChannelRequestSender>(server.target()),
                                  WDFRequestRetryPolicy::noRetryPolicy());
   auto user = helper.getLocalUserInfo();
   auto backgrounds = helper.getOrganizationBackgrounds();
@@ -175,7 +170,6 @@ TEST(UserPermissionHelperServerTest, FieldMaskUserAndErrorDetailsTravel) {
                                  "", "organization_virtual_backgrounds.wunk_template_uri,organization_virtual_backgrounds.*",
                                  ""}));
   }
-  server->Shutdown();
 }
 
 // ---- Multi-moderation ----

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/PubSub/PubSubTestSupport.h"
 #include "platform/dispatch/MainRunLoop.h"
 #include "protos/wire/zintra/rtc/meetings/v1/meeting_resources.pb.h"
 #include "voskkit/Meeting/WDFImpressionReporter.h"
@@ -37,10 +39,15 @@ class ConsentDelegate : public WDFMeetingDelegate {
   }
   std::vector<WDFStreamingInfo> unrecognizedStreamingInfos() const override { return unrecognized; }
   void setUnrecognizedStreamingInfos(std::vector<WDFStreamingInfo> infos) override { unrecognized = std::move(infos); }
+  bool announceStream(WDFStreamAnnouncement announcement) override {
+    announced.push_back(announcement);
+    return true;
+  }
 
   Answer answer = Answer::kAll;
   std::vector<std::vector<WDFStreamingInfo>> offered;
   std::vector<WDFStreamingInfo> unrecognized;
+  std::vector<WDFStreamAnnouncement> announced;
 };
 
 class FakeStreamingMeeting : public PSObject, public WDFStreamingHelperMeeting {
@@ -257,6 +264,279 @@ TEST(WDFMeetingStreamingHelperTest, LeavingWithAcknowledgementsPendingReportsFai
   EXPECT_EQ(f.meeting->impressions->types, std::vector<int32_t>{8746});
   EXPECT_EQ(f.helper->meetingSpace(), nullptr);
   EXPECT_FALSE(f.meeting->hasSubscriber(f.helper.get(), WDFMeetingJoinedEvent::staticEventClass()));
+}
+
+// ---- In-meeting road: tracking, completeness, fast syncing, ack details ----
+
+struct SpaceSession {
+  int32_t applicationType;
+  int32_t status;  // 1 inactive, 2 starting, 3 live
+  int32_t policy = 0;
+};
+
+// A space with |sessions|; a transcription or public livestream session only
+// when its state is given (0 is a present session in the unspecified state).
+WDFMeetingSpaceRef SpaceWith(const std::vector<SpaceSession>& sessions,
+                             std::optional<int32_t> transcription = std::nullopt,
+                             std::optional<int32_t> livestream = std::nullopt) {
+  using State = v1::MeetingSpace_SessionStateInfo_SessionState;
+  auto space = std::make_shared<v1::MeetingSpace>();
+  auto* call = space->mutable_call_info();
+  for (const SpaceSession& s : sessions) {
+    auto* info = call->add_streaming_sessions();
+    info->set_session_id("session-" + std::to_string(call->streaming_sessions_size()));
+    info->set_application_type(static_cast<v1::RecordingApplicationType>(s.applicationType));
+    info->set_status(static_cast<v1::MeetingSpace_StreamingSessionInfo_Status>(s.status));
+    info->set_viewer_access_policy(static_cast<v1::BroadcastAccessPolicy>(s.policy));
+  }
+  if (transcription) {
+    call->mutable_transcription_session_info()->mutable_session_state_info()->set_session_state(
+        static_cast<State>(*transcription));
+  }
+  if (livestream) {
+    call->add_kinetra_broadcast_session_infos()->mutable_session_state_info()->set_session_state(
+        static_cast<State>(*livestream));
+  }
+  return space;
+}
+
+v1::MeetingDevice JoinedDevice() {
+  v1::MeetingDevice device;
+  device.set_meeting_device_id("dev-1");
+  device.set_join_state(v1::MeetingDevice::JOINED);
+  return device;
+}
+
+int CountLogLines(const pubsub_test::ScopedLogCapture& logs, const std::string& text) {
+  int n = 0;
+  for (const auto& line : logs.lines()) n += line.text.find(text) != std::string::npos;
+  return n;
+}
+
+// One stream kind followed from starting through acknowledgement to live
+// (or not) and stopped: acknowledged once, fast syncing on only while it is
+// still starting, its start and stop each announced once.
+TEST(WDFMeetingStreamingHelperTest, EachStreamKindIsAcknowledgedTrackedAndAnnouncedOnce) {
+  using Announce = WDFStreamAnnouncement;
+  struct Kind {
+    const char* name;
+    // The space with this kind's stream in phase 1 starting, 2 live, 3 stopped.
+    std::function<WDFMeetingSpaceRef(int32_t phase)> space;
+    int32_t requirement;  // operation type asked of the device; 0: answered from the space
+    std::function<bool(const WDFMeetingStreamingHelper&)> started;
+    Announce start, stop;
+    int32_t initializing, ackSucceeded, shown, removed;
+    const char* stoppedLog;  // followed by "stopped." or "cancelled."
+  };
+  auto status = [](int32_t phase) { return phase == 1 ? 2 : phase == 2 ? 3 : 1; };
+  const std::vector<Kind> kinds = {
+      {"recording", [&](int32_t phase) { return SpaceWith({{1, status(phase)}}); }, 0,
+       [](const WDFMeetingStreamingHelper& h) { return h.isRecording(); }, Announce::kDidStartRecording,
+       Announce::kDidStopRecording, 3673, 3831, 3674, 3678, "stream type:1 has been "},
+      {"public broadcast", [&](int32_t phase) { return SpaceWith({{4, status(phase), 2}}); }, 0,
+       [](const WDFMeetingStreamingHelper& h) { return h.isBroadcasting(); }, Announce::kDidStartBroadcasting,
+       Announce::kDidStopBroadcasting, 5805, 5810, 5806, 5807, "stream type:4 has been "},
+      {"transcription", [](int32_t phase) { return SpaceWith({}, phase); }, 3,
+       [](const WDFMeetingStreamingHelper& h) { return h.isTranscribing(); }, Announce::kDidStartTranscription,
+       Announce::kDidStopTranscription, 8742, 8745, 8743, 8744, "transcription session has been "},
+      {"public livestream", [](int32_t phase) { return SpaceWith({}, std::nullopt, phase); }, 4,
+       [](const WDFMeetingStreamingHelper& h) { return h.isPublicLivestreaming(); },
+       Announce::kDidStartPublicLivestreaming, Announce::kDidStopPublicLivestreaming, 8887, 8891, 8888, 8889,
+       "public livestream session has been "},
+  };
+  for (const Kind& k : kinds) {
+    for (bool goesLive : {true, false}) {
+      SCOPED_TRACE(std::string(k.name) + (goesLive ? ", goes live" : ", cancelled while starting"));
+      pubsub_test::ScopedLogCapture logs;
+      StreamingFixture f;
+      auto devices = f.meeting->collectionsValue->devices;
+      auto space = f.meeting->collectionsValue->space;
+      auto delegate = f.meeting->delegateValue;
+      v1::MeetingDevice local = JoinedDevice();
+      v1::AckRequirement* requirement = nullptr;
+      if (k.requirement != 0) {
+        requirement = local.add_ack_requirements();
+        requirement->set_ack_operation_type(static_cast<v1::AckOperationType>(k.requirement));
+        requirement->set_ack_state(v1::ACK_STATE_REQUESTED);
+      }
+      f.setLocal(local);
+      space->space = k.space(1);
+      f.meeting->publishEvent(std::make_shared<const WDFMeetingJoinedEvent>(nullptr));
+      MainRunLoop::runUntilIdle();
+      ASSERT_EQ(delegate->offered.size(), 1u);
+      ASSERT_EQ(devices->updates.size(), 1u);
+      EXPECT_FALSE(space->fastSyncing);  // not before the server has the acknowledgement
+
+      // The server takes the acknowledgement; the stream is still starting.
+      if (requirement) requirement->set_ack_state(v1::ACK_STATE_ACKED);
+      f.setLocal(local);
+      devices->updates[0].promise.resolve(WDFRequestResult{});
+      MainRunLoop::runUntilIdle();
+      EXPECT_TRUE(space->fastSyncing);
+      EXPECT_EQ(f.meeting->collectionsValue->startSyncingCalls, 1);
+      devices->publishResources<WDFCollectionResourcesModifiedEvent>({devices->local});
+      MainRunLoop::runUntilIdle();
+      EXPECT_TRUE(space->fastSyncing) << "turned off while the acknowledged stream is still starting";
+      EXPECT_EQ(f.meeting->collectionsValue->startSyncingCalls, 1);
+
+      std::vector<Announce> announced;
+      std::vector<int32_t> impressions = {k.initializing, k.ackSucceeded};
+      if (goesLive) {
+        space->space = k.space(2);
+        space->publishEvent(std::make_shared<const WDFCollectionResourcesModifiedEvent>(std::vector<WDFResourceRef>{}));
+        MainRunLoop::runUntilIdle();
+        announced.push_back(k.start);
+        impressions.push_back(k.shown);
+        EXPECT_EQ(delegate->announced, announced);
+        EXPECT_TRUE(k.started(*f.helper));
+        EXPECT_FALSE(space->fastSyncing);
+        EXPECT_EQ(f.meeting->collectionsValue->startSyncingCalls, 2);
+      }
+      // Stopped, then the same space once more: one stop, then nothing.
+      for (int round = 0; round < 2; ++round) {
+        space->space = k.space(3);
+        space->publishEvent(std::make_shared<const WDFCollectionResourcesModifiedEvent>(std::vector<WDFResourceRef>{}));
+        MainRunLoop::runUntilIdle();
+      }
+      announced.push_back(k.stop);
+      impressions.push_back(k.removed);
+      EXPECT_EQ(delegate->announced, announced);
+      EXPECT_EQ(f.meeting->impressions->types, impressions);
+      EXPECT_FALSE(k.started(*f.helper));
+      EXPECT_FALSE(space->fastSyncing);
+      EXPECT_EQ(delegate->offered.size(), 1u);
+      EXPECT_EQ(devices->updates.size(), 1u);
+      EXPECT_EQ(CountLogLines(logs, std::string(k.stoppedLog) + (goesLive ? "stopped." : "cancelled.")), 1);
+    }
+  }
+}
+
+// A change is processed only while the space's streams and the helper's
+// trackers disagree; a space without transcription and public livestream
+// sessions never agrees. Trackers start reset, fast syncing starts on.
+TEST(WDFMeetingStreamingHelperTest, ChangesAreProcessedUntilTheSpaceAndTheTrackersAgree) {
+  struct Case {
+    const char* name;
+    WDFMeetingSpaceRef space;
+    int32_t localJoinState;
+    bool fastSyncingAfter;
+    bool consentAsked;
+    std::vector<WDFStreamAnnouncement> announced;
+  };
+  const std::vector<Case> cases = {
+      {"empty space", SpaceWith({}), 1, false, false, {}},
+      {"no space at all", nullptr, 1, false, false, {}},
+      {"everything stopped", SpaceWith({{1, 1}, {4, 1}}, 3, 3), 1, true, false, {}},
+      {"only unsupported kinds live", SpaceWith({{0, 3}, {2, 2}}, 3, 3), 1, true, false, {}},
+      {"no public livestream session", SpaceWith({{1, 1}}, 3), 1, false, false, {}},
+      {"transcription in the unspecified state", SpaceWith({}, 0, 3), 1, false, false, {}},
+      {"transcription active, never announced", SpaceWith({}, 2, 3), 1, false, false,
+       {WDFStreamAnnouncement::kDidStartTranscription}},
+      {"public livestream starting", SpaceWith({}, 3, 1), 1, true, false, {}},
+      {"recording starting, not acknowledged", SpaceWith({{1, 2}}, 3, 3), 1, true, true, {}},
+      {"broadcast live, not acknowledged", SpaceWith({{4, 3, 1}}, 3, 3), 1, true, true,
+       {WDFStreamAnnouncement::kDidStartBroadcasting}},
+      {"device hidden: the in-meeting road waits for the join", SpaceWith({{1, 3}}, 2), 2, true, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamingFixture f;
+    v1::MeetingDevice local = JoinedDevice();
+    local.set_join_state(static_cast<v1::MeetingDevice_JoinState>(c.localJoinState));
+    f.setLocal(local);
+    f.meeting->collectionsValue->space->space = c.space;
+    f.meeting->collectionsValue->space->fastSyncing = true;
+    f.meeting->publishEvent(std::make_shared<const WDFMeetingJoinedEvent>(nullptr));
+    MainRunLoop::runUntilIdle();
+    EXPECT_EQ(f.meeting->collectionsValue->space->fastSyncing, c.fastSyncingAfter);
+    EXPECT_EQ(f.meeting->collectionsValue->startSyncingCalls, c.fastSyncingAfter ? 0 : 1);
+    EXPECT_EQ(f.meeting->delegateValue->offered.size(), c.consentAsked ? 1u : 0u);
+    EXPECT_EQ(f.meeting->delegateValue->announced, c.announced);
+  }
+}
+
+// Requirements of a kind this client does not know are described by the
+// server; a requirement that lacks the description makes the helper fetch
+// the local device for it first.
+TEST(WDFMeetingStreamingHelperTest, AckDetailIsFetchedOnlyWhenARequirementLacksIt) {
+  enum class Fetch { kNone, kSucceeds, kFails };
+  struct Case {
+    const char* name;
+    int32_t operationType;
+    int32_t state;
+    bool withDetail;
+    Fetch fetch;
+    std::vector<WDFStreamingInfo> described;
+  };
+  const WDFStreamingInfo archived(5, 0, "Being archived", "Archived");
+  const std::vector<Case> cases = {
+      {"detail present", 9, 1, true, Fetch::kNone, {archived}},
+      {"detail missing", 9, 1, false, Fetch::kSucceeds, {archived}},
+      {"detail missing, already acked", 9, 2, false, Fetch::kSucceeds, {archived}},
+      {"detail missing, fetch fails", 9, 1, false, Fetch::kFails, {}},
+      // Operation type 0 is no known kind either, but nothing describes it.
+      {"unspecified kind without detail", 0, 1, false, Fetch::kSucceeds, {}},
+      {"known kind without detail", 3, 1, false, Fetch::kNone, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamingFixture f(/*fallback=*/true);
+    auto devices = f.meeting->collectionsValue->devices;
+    f.setLocal(DeviceWithRequirement(c.operationType, c.state, c.withDetail));
+    Promise<Void> done = f.helper->getAckDetailIfNeeded();
+    MainRunLoop::runUntilIdle();
+    if (c.fetch == Fetch::kNone) {
+      EXPECT_TRUE(devices->localDeviceFetches.empty());
+    } else {
+      ASSERT_EQ(devices->localDeviceFetches.size(), 1u);
+      EXPECT_EQ(devices->localDeviceFetches[0].first, "meeting_device_id,ack_requirements,ack_requirements.ack_detail");
+      EXPECT_TRUE(done.isPending());
+      if (c.fetch == Fetch::kSucceeds) {
+        devices->localDeviceFetches[0].second.resolve(
+            std::make_shared<v1::MeetingDevice>(DeviceWithRequirement(c.operationType, c.state)));
+      } else {
+        devices->localDeviceFetches[0].second.reject(WDFMakeGRPCError(14, "unavailable"));
+      }
+    }
+    MainRunLoop::runUntil([&] { return !done.isPending(); });
+    ASSERT_TRUE(done.result().has_value());
+    EXPECT_EQ(done.result()->isSuccess(), c.fetch != Fetch::kFails);
+    EXPECT_EQ(f.meeting->delegateValue->unrecognized, c.described);
+  }
+}
+
+// With the fallback on, the in-meeting road asks for consent only once the
+// description is there; a failed fetch ends the pass and the next change
+// fetches again.
+TEST(WDFMeetingStreamingHelperTest, InMeetingRoadWaitsForTheAckDetail) {
+  StreamingFixture f(/*fallback=*/true);
+  auto devices = f.meeting->collectionsValue->devices;
+  v1::MeetingDevice local = DeviceWithRequirement(9, 1, /*withDetail=*/false);
+  local.set_join_state(v1::MeetingDevice::JOINED);
+  f.setLocal(local);
+  f.meeting->publishEvent(std::make_shared<const WDFMeetingJoinedEvent>(nullptr));
+  MainRunLoop::runUntilIdle();
+  ASSERT_EQ(devices->localDeviceFetches.size(), 1u);
+  devices->localDeviceFetches[0].second.reject(WDFMakeGRPCError(14, "unavailable"));
+  MainRunLoop::runUntilIdle();
+
+  devices->publishResources<WDFCollectionResourcesModifiedEvent>({devices->local});
+  MainRunLoop::runUntilIdle();
+  ASSERT_EQ(devices->localDeviceFetches.size(), 2u);
+  EXPECT_TRUE(f.meeting->delegateValue->offered.empty());
+  // The collection stores the fetched requirements on the local device.
+  local = DeviceWithRequirement(9, 1);
+  local.set_join_state(v1::MeetingDevice::JOINED);
+  f.setLocal(local);
+  devices->localDeviceFetches[1].second.resolve(devices->local);
+  MainRunLoop::runUntil([&] { return !devices->updates.empty(); });
+
+  // Asked once, with the server's texts, after the successful fetch only.
+  EXPECT_EQ(f.meeting->delegateValue->offered,
+            std::vector<std::vector<WDFStreamingInfo>>{{WDFStreamingInfo(5, 0, "Being archived", "Archived")}});
+  ASSERT_EQ(devices->updates.size(), 1u);
+  ASSERT_EQ(devices->updates[0].device->ack_requirements_size(), 1);
+  EXPECT_EQ(static_cast<int32_t>(devices->updates[0].device->ack_requirements(0).ack_state()), 2);
 }
 
 }  // namespace
