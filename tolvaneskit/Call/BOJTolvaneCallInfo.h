@@ -5,9 +5,13 @@
 // Plain values; messages are shared immutably.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "app/Async/Error.h"
 
 #include "tolvaneskit/Call/BOJTolvaneConfiguration.h"
 
@@ -17,6 +21,16 @@ class VideoCallOptions;
 namespace communication::meetings::cse {
 class VexalKeyData;
 }
+namespace communication::rtctools::proto {
+class WriteConferenceSessionLogRequest;
+class WriteConferenceSessionLogResponse;
+}  // namespace communication::rtctools::proto
+namespace zintra::rtc::meetings::v1 {
+class CreateMediaSessionRequest;
+class GetMediaSessionRequest;
+class MediaSession;
+class UpdateMediaSessionRequest;
+}  // namespace zintra::rtc::meetings::v1
 
 class BOJImpressionBuffer;
 class BOJLayoutInfoStats;
@@ -25,13 +39,41 @@ class BOJLiveSharingStatsProvider;
 // The meetings-API clients the call's media side uses (media sessions,
 // support-data uploads, the large-audience viewer). The meeting library
 // implements them over its gRPC client and request sender.
+//
+// Each operation sends one request, never retried, and completes once on
+// the main queue with (response or null, the request's response headers,
+// error or nullopt). The defaults complete at once with an "io.grpc" error
+// of code 12 (no service).
 class BOJSessionClient {
  public:
+  using Headers = std::multimap<std::string, std::string>;
+  using MediaSessionCompletion =
+      std::function<void(std::shared_ptr<const zintra::rtc::meetings::v1::MediaSession> response,
+                         Headers responseHeaders, std::optional<Error> error)>;
+
   virtual ~BOJSessionClient() = default;
+  // |requestHeaders| replace entries of the same name; |timeoutSeconds| of 0
+  // or less means the request's default.
+  virtual void createMediaSession(const zintra::rtc::meetings::v1::CreateMediaSessionRequest& request,
+                                  const std::map<std::string, std::string>& requestHeaders, int64_t timeoutSeconds,
+                                  MediaSessionCompletion completion);
+  virtual void updateMediaSession(const zintra::rtc::meetings::v1::UpdateMediaSessionRequest& request,
+                                  const std::map<std::string, std::string>& requestHeaders, int64_t timeoutSeconds,
+                                  MediaSessionCompletion completion);
+  virtual void getMediaSession(const zintra::rtc::meetings::v1::GetMediaSessionRequest& request,
+                               const std::map<std::string, std::string>& requestHeaders, int64_t timeoutSeconds,
+                               MediaSessionCompletion completion);
 };
 class BOJRTCSupportClient {
  public:
+  using Headers = std::multimap<std::string, std::string>;
+  using SessionLogCompletion = std::function<void(
+      std::shared_ptr<const communication::rtctools::proto::WriteConferenceSessionLogResponse> response,
+      Headers responseHeaders, std::optional<Error> error)>;
+
   virtual ~BOJRTCSupportClient() = default;
+  virtual void writeSessionLog(const communication::rtctools::proto::WriteConferenceSessionLogRequest& request,
+                               int64_t timeoutSeconds, SessionLogCompletion completion);
 };
 class BOJLASClient {
  public:

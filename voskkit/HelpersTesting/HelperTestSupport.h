@@ -1,17 +1,18 @@
 #pragma once
 
 // Test support for the meeting helpers: an impression reporter that records
-// what it is told, and a request sender that makes each request one real
-// gRPC call on a channel (no retries), for tests against an in-process
-// server on 127.0.0.1.
+// what it is told, and the production request sender on a client whose
+// meetings back end is a given address, for tests against an in-process
+// server on 127.0.0.1 (no account delegate, no meeting headers).
 //
 //   LoopbackGrpcServer server({&service});  // LoopbackGrpcServer.h
 //   auto sender = std::make_shared<GRPCChannelRequestSender>(server.target());
 //   helper = std::make_shared<WDFMeetingSpaceHelper>(sender, reporter);
 //   ... MainRunLoop::runUntil([&] { return !promise.isPending(); });
 //
-// The sender blocks the calling thread until the call ends and completes on
-// the main queue, like the production sender.
+// Requests run one at a time, in the order sent, so a server sees them in
+// that order. Completions run on the main queue. Transient failures are
+// retried after delays on the process clock, like in production.
 
 #include <cstdint>
 #include <memory>
@@ -20,10 +21,6 @@
 
 #include "voskkit/Meeting/WDFImpressionReporter.h"
 #include "voskkit/Signaling/WDFGRPCRequestSender.h"
-
-namespace grpc {
-class Channel;
-}
 
 class RecordingImpressionReporter : public WDFImpressionReporter {
  public:
@@ -50,5 +47,6 @@ class GRPCChannelRequestSender : public WDFGRPCRequestSender {
                                               WDFGRPCRequestCompletion completion) override;
 
  private:
-  std::shared_ptr<grpc::Channel> channel_;
+  struct Queue;
+  std::shared_ptr<Queue> queue_;
 };

@@ -1,7 +1,5 @@
 #include "voskkit/MeetingSpace/WDFMeetingSpaceHelper.h"
 
-#include <charconv>
-#include <cmath>
 #include <utility>
 
 #include "app/Logging/EUKLog.h"
@@ -40,28 +38,6 @@ void spaceHelperSend(WDFGRPCRequestSender& sender, const char* path, const Reque
 }
 
 }  // namespace
-
-std::optional<WDFToken> WDFTokenWithHeader(const std::string& header, WDFTokenParseError* error) {
-  const size_t separator = header.find(';');
-  if (separator == std::string::npos || header.find(';', separator + 1) != std::string::npos) {
-    if (error) *error = WDFTokenParseError::kInvalidHeader;
-    return std::nullopt;
-  }
-  const std::string stamp = header.substr(0, separator);
-  double value = 0;
-  const char* begin = stamp.data();
-  const char* end = stamp.data() + stamp.size();
-  auto [next, ec] = std::from_chars(begin, end, value);
-  if (stamp.empty() || ec != std::errc() || next != end || !std::isfinite(value) || std::fabs(value) >= 9.2e18) {
-    if (error) *error = WDFTokenParseError::kInvalidTimestamp;
-    return std::nullopt;
-  }
-  WDFToken token;
-  token.token = header;
-  token.timestamp = static_cast<int64_t>(value);
-  token.cookie = header.substr(separator + 1);
-  return token;
-}
 
 std::shared_ptr<WDFMeetingSpaceHelper> WDFMeetingSpaceHelper::initWithAuthDelegate(
     std::shared_ptr<BOJLoksetClientDelegate> authDelegate, std::shared_ptr<WDFImpressionReporter> impressionReporter,

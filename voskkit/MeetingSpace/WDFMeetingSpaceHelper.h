@@ -20,6 +20,7 @@
 #include "app/Async/Promise.h"
 #include "voskkit/Signaling/WDFGRPCRequestSender.h"
 #include "voskkit/Signaling/WDFStatefulHeaderManager.h"
+#include "voskkit/Signaling/WDFToken.h"
 
 namespace zintra::rtc::meetings::v1 {
 class MeetingSpace;
@@ -48,9 +49,6 @@ inline constexpr char kWDFMeetingTokenHeader[] = "x-qalv-meeting-token";
 inline constexpr char kWDFMeetingStartSourceHeader[] = "x-qalv-meeting-startsource";
 inline constexpr char kWDFTokenNotFoundDomain[] = "Token not found.";
 
-// Parses one "x-qalv-meeting-token" value: "<ms since 1970>;<cookie>",
-// exactly two parts, the first a number (its integer part is taken).
-std::optional<WDFToken> WDFTokenWithHeader(const std::string& header, WDFTokenParseError* error);
 
 class WDFMeetingSpaceHelper {
  public:

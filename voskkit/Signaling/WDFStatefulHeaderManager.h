@@ -14,6 +14,7 @@
 
 #include "app/PubSub/PSEvent.h"
 #include "app/PubSub/PSPublisher.h"
+#include "platform/dispatch/Clock.h"
 
 // One parsed "x-qalv-meeting-token" header: "<ms since 1970>;<cookie>".
 struct WDFToken {
@@ -23,6 +24,12 @@ struct WDFToken {
   // The second part; the call gets it with the timestamp as its cookie
   // message.
   std::string cookie;
+  // When the header arrived, on the monotonic process clock. Expiry counts
+  // from here, not from |timestamp|: the device's wall clock may be off.
+  platform::dispatch::TimePoint receivedAt{};
+
+  // More than 120 s since receipt.
+  bool isExpired() const;
 };
 
 class WDFTokenChangedEvent : public PSEvent {

@@ -1,0 +1,36 @@
+#include "tolvaneskit/Call/BOJTolvaneCallInfo.h"
+
+#include <utility>
+
+namespace {
+
+Error callInfoNoServiceError() {
+  Error::UserInfo info;
+  info[kErrorLocalizedDescriptionKey] = std::string("No service.");
+  return Error("io.grpc", 12, std::move(info));
+}
+
+}  // namespace
+
+void BOJSessionClient::createMediaSession(const zintra::rtc::meetings::v1::CreateMediaSessionRequest&,
+                                          const std::map<std::string, std::string>&, int64_t,
+                                          MediaSessionCompletion completion) {
+  if (completion) completion(nullptr, {}, callInfoNoServiceError());
+}
+
+void BOJSessionClient::updateMediaSession(const zintra::rtc::meetings::v1::UpdateMediaSessionRequest&,
+                                          const std::map<std::string, std::string>&, int64_t,
+                                          MediaSessionCompletion completion) {
+  if (completion) completion(nullptr, {}, callInfoNoServiceError());
+}
+
+void BOJSessionClient::getMediaSession(const zintra::rtc::meetings::v1::GetMediaSessionRequest&,
+                                       const std::map<std::string, std::string>&, int64_t,
+                                       MediaSessionCompletion completion) {
+  if (completion) completion(nullptr, {}, callInfoNoServiceError());
+}
+
+void BOJRTCSupportClient::writeSessionLog(const communication::rtctools::proto::WriteConferenceSessionLogRequest&,
+                                          int64_t, SessionLogCompletion completion) {
+  if (completion) completion(nullptr, {}, callInfoNoServiceError());
+}

@@ -1,0 +1,99 @@
+#include "voskkit/Signaling/WDFEnvironmentUtil.h"
+
+#include <arpa/inet.h>
+
+#include <array>
+#include <mutex>
+
+namespace {
+
+std::mutex& environmentOverrideMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::array<std::string, 3>& environmentOverrides() {
+  static std::array<std::string, 3> overrides;
+  return overrides;
+}
+
+// The environment's name within a host, per the shared table; the REST
+// column differs in two rows.
+std::string environmentHostLabel(uint64_t environment, bool rest, bool meetings) {
+  if (environment == 2) return "preprod";
+  if (environment == 3) return rest ? "loadtest" : "qual";
+  if (environment == 4) return rest ? "daily" : "";
+  if (environment >= 5 && environment <= 11) return "daily-" + std::to_string(environment - 5);
+  if (environment == 12) return "autostage";
+  if (environment == 13) return meetings ? "" : "staging";
+  return "";
+}
+
+std::string environmentHost(const char* service, uint64_t environment, bool meetings) {
+  const std::string label = environmentHostLabel(environment, false, meetings);
+  return std::string(service) + (label.empty() ? "" : "." + label) + ".orvanda.invalid";
+}
+
+}  // namespace
+
+std::string WDFEnvironmentUtil::tolvanesLoksetBaseURLForEnvironment(uint64_t environment) {
+  const std::string label = environmentHostLabel(environment, true, true);
+  return "https://rest" + (label.empty() ? std::string() : "." + label) + ".orvanda.invalid/tolvanes/v1_meetings/";
+}
+
+std::string WDFEnvironmentUtil::meetingsGRPCHostForEnvironment(uint64_t environment) {
+  return environmentHost("meetings", environment, true);
+}
+
+std::string WDFEnvironmentUtil::lasGRPCHostForEnvironment(uint64_t environment) {
+  return environmentHost("broadcast", environment, false);
+}
+
+std::string WDFEnvironmentUtil::rtcSupportGRPCHostForEnvironment(uint64_t environment) {
+  return environmentHost("support-data", environment, false);
+}
+
+std::string WDFEnvironmentUtil::addressForBackEnd(WDFBackEnd backEnd, uint64_t environment) {
+  if (std::optional<std::string> address = endpointOverride(backEnd)) return *address;
+  switch (backEnd) {
+    case WDFBackEnd::kMeetings:
+      return channelWithHost(meetingsGRPCHostForEnvironment(environment), kDefaultPort);
+    case WDFBackEnd::kLAS:
+      return channelWithHost(lasGRPCHostForEnvironment(environment), kDefaultPort);
+    case WDFBackEnd::kRTCSupport:
+      return channelWithHost(rtcSupportGRPCHostForEnvironment(environment), kDefaultPort);
+  }
+  return channelWithHost(meetingsGRPCHostForEnvironment(environment), kDefaultPort);
+}
+
+void WDFEnvironmentUtil::setEndpointOverride(WDFBackEnd backEnd, const std::string& address) {
+  std::lock_guard<std::mutex> lock(environmentOverrideMutex());
+  environmentOverrides()[static_cast<size_t>(backEnd)] = address;
+}
+
+std::optional<std::string> WDFEnvironmentUtil::endpointOverride(WDFBackEnd backEnd) {
+  std::lock_guard<std::mutex> lock(environmentOverrideMutex());
+  const std::string& address = environmentOverrides()[static_cast<size_t>(backEnd)];
+  if (address.empty()) return std::nullopt;
+  return address;
+}
+
+std::string WDFEnvironmentUtil::channelWithHost(const std::string& host, int port) {
+  return host + ":" + std::to_string(port);
+}
+
+bool WDFEnvironmentUtil::isLoopbackAddress(const std::string& address) {
+  std::string host = address;
+  if (!host.empty() && host.front() == '[') {
+    const size_t close = host.find(']');
+    if (close == std::string::npos) return false;
+    host = host.substr(1, close - 1);
+    return host == "::1";
+  }
+  const size_t colon = host.rfind(':');
+  if (colon != std::string::npos) host = host.substr(0, colon);
+  if (host == "localhost") return true;
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) != 1) return false;
+  return (ntohl(v4.s_addr) >> 24) == 127;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// Where each back end of an environment lives: the meetings, large-audience
+// and support-data gRPC addresses ("host:port") and the meetings REST base
+// URL. An endpoint set for a back end (settings, command line) replaces the
+// table's address for every environment, so every client follows it.
+// Threading: any; the endpoint overrides are guarded.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+enum class WDFBackEnd { kMeetings, kLAS, kRTCSupport };
+
+class WDFEnvironmentUtil {
+ public:
+  static constexpr int kDefaultPort = 443;
+
+  static std::string tolvanesLoksetBaseURLForEnvironment(uint64_t environment);
+  // Host names only, from the table.
+  static std::string meetingsGRPCHostForEnvironment(uint64_t environment);
+  static std::string lasGRPCHostForEnvironment(uint64_t environment);
+  static std::string rtcSupportGRPCHostForEnvironment(uint64_t environment);
+
+  // "host:port" for the back end: the override when one is set, else the
+  // table's host and port 443.
+  static std::string addressForBackEnd(WDFBackEnd backEnd, uint64_t environment);
+  // "host:port"; empty clears it.
+  static void setEndpointOverride(WDFBackEnd backEnd, const std::string& address);
+  static std::optional<std::string> endpointOverride(WDFBackEnd backEnd);
+
+  // "%s:%d".
+  static std::string channelWithHost(const std::string& host, int port);
+  // Whether |address| ("host:port") names this machine: 127.0.0.0/8,
+  // "localhost" or [::1]. Only those may be reached without TLS.
+  static bool isLoopbackAddress(const std::string& address);
+};
