@@ -242,6 +242,11 @@ struct QueueImpl {
     return true;
   }
 
+  static bool drainScheduled(DispatchQueue& q) {
+    std::lock_guard lock(q.impl_->mutex);
+    return q.impl_->draining;
+  }
+
   static void enqueue(DispatchQueue& q, Block block, bool barrier) {
     if (!block) return;
     std::unique_lock lock(q.impl_->mutex);
@@ -310,5 +315,16 @@ void DispatchQueue::resume() {
     QueueImpl::pumpConcurrentLocked(*this, lock);
   }
 }
+
+namespace detail {
+// A drain of the main queue is scheduled (or about to be posted by another
+// thread) but has not run yet. False inside a main-queue turn, whose own
+// drain is the one running.
+bool mainQueueDrainPending() {
+  auto main = DispatchQueue::main();
+  if (DispatchQueue::current() == main) return false;
+  return QueueImpl::drainScheduled(*main);
+}
+}  // namespace detail
 
 }  // namespace platform::dispatch

@@ -34,6 +34,8 @@ class MainQueueSignal {
 };
 
 MainQueueSignal& mainQueueSignal();
+// True while a drain of the main queue is scheduled but has not run yet.
+bool mainQueueDrainPending();
 void setMainThread(std::thread::id id);
 
 }  // namespace platform::dispatch::detail

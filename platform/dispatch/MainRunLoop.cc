@@ -75,9 +75,16 @@ size_t MainRunLoop::pump() { return runJobs(detail::mainQueueSignal().takeAll())
 
 size_t MainRunLoop::runUntilIdle(size_t limit) {
   size_t total = 0;
+  // Another thread may have queued main-queue work and be about to post its
+  // drain: wait for that post (briefly) rather than report idle too early.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (total < limit) {
     size_t n = pump();
-    if (n == 0) break;
+    if (n == 0) {
+      if (!detail::mainQueueDrainPending() || std::chrono::steady_clock::now() >= giveUp) break;
+      detail::mainQueueSignal().waitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
+      continue;
+    }
     total += n;
   }
   return total;

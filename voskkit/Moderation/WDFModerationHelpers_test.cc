@@ -174,22 +174,15 @@ TEST(UserPermissionHelperServerTest, FieldMaskUserAndErrorDetailsTravel) {
 
 // ---- Multi-moderation ----
 
-class ResettableFakeCollection : public FakeCollection, public WDFVersionResettable {
- public:
-  void resetVersion() override { ++resets; }
-  int resets = 0;
-};
-
-class ResettableFakeCollections : public FakeCollections, public WDFSyncScheduleResettable {
+// The fake set with counting poll and question collections.
+class ResettableFakeCollections : public FakeCollections {
  public:
   ResettableFakeCollections() {
     polls = pollResettable;
     questions = questionResettable;
   }
-  void resetSyncSchedule() override { ++scheduleResets; }
-  std::shared_ptr<ResettableFakeCollection> pollResettable = std::make_shared<ResettableFakeCollection>();
-  std::shared_ptr<ResettableFakeCollection> questionResettable = std::make_shared<ResettableFakeCollection>();
-  int scheduleResets = 0;
+  std::shared_ptr<FakeCollection> pollResettable = std::make_shared<FakeCollection>();
+  std::shared_ptr<FakeCollection> questionResettable = std::make_shared<FakeCollection>();
 };
 
 WDFMeetingDeviceRef moderationTestDevice(bool host) {
@@ -220,9 +213,9 @@ TEST(MultiModerationHelperTest, OnlyAChangeOfTheHostFlagResetsPollsQuestionsAndS
     helper->setLocalDevice(c.stored);
     helper->resetSyncCycleIfNeededWithMeetingDevice(c.next);
     const int expected = c.resets ? 1 : 0;
-    EXPECT_EQ(collections->pollResettable->resets, expected);
-    EXPECT_EQ(collections->questionResettable->resets, expected);
-    EXPECT_EQ(collections->scheduleResets, expected);
+    EXPECT_EQ(collections->pollResettable->resetVersionCalls, expected);
+    EXPECT_EQ(collections->questionResettable->resetVersionCalls, expected);
+    EXPECT_EQ(collections->resetSyncScheduleCalls, expected);
   }
 }
 
@@ -236,7 +229,7 @@ TEST(MultiModerationHelperTest, FollowsTheDeviceCollectionsModifications) {
   collections->devices->local = moderationTestDevice(true);
   collections->devices->publishResources<WDFCollectionResourcesModifiedEvent>({collections->devices->local});
   MainRunLoop::runUntilIdle();
-  EXPECT_EQ(collections->scheduleResets, 1);
+  EXPECT_EQ(collections->resetSyncScheduleCalls, 1);
   EXPECT_TRUE(helper->localDevice()->host());
 
   // Another change of something else: the stored device is host already.
@@ -245,17 +238,19 @@ TEST(MultiModerationHelperTest, FollowsTheDeviceCollectionsModifications) {
   collections->devices->local = moderationTestDevice(false);
   collections->devices->publishResources<WDFCollectionResourcesAddedEvent>({collections->devices->local});
   MainRunLoop::runUntilIdle();
-  EXPECT_EQ(collections->pollResettable->resets, 1);
-  EXPECT_EQ(collections->questionResettable->resets, 1);
-  EXPECT_EQ(collections->scheduleResets, 1);
+  EXPECT_EQ(collections->pollResettable->resetVersionCalls, 1);
+  EXPECT_EQ(collections->questionResettable->resetVersionCalls, 1);
+  EXPECT_EQ(collections->resetSyncScheduleCalls, 1);
 }
 
-TEST(MultiModerationHelperTest, CollectionsWithoutResetsAreLoggedNotFatal) {
+TEST(MultiModerationHelperTest, MissingPollAndQuestionCollectionsStillResetTheSchedule) {
   auto collections = std::make_shared<FakeCollections>();
+  collections->polls = nullptr;
+  collections->questions = nullptr;
   auto helper = WDFMultiModerationHelper::initWithCollections(collections);
   helper->setLocalDevice(moderationTestDevice(false));
   helper->resetSyncCycleIfNeededWithMeetingDevice(moderationTestDevice(true));
-  SUCCEED();
+  EXPECT_EQ(collections->resetSyncScheduleCalls, 1);
 }
 
 // ---- Presentation ----

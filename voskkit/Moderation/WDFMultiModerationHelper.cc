@@ -7,22 +7,19 @@ namespace {
 
 bool moderationHelperIsHost(const WDFMeetingDeviceRef& device) { return device && device->host(); }
 
-void moderationHelperResetVersion(const std::shared_ptr<WDFCollection>& collection, const char* name) {
-  if (auto resettable = std::dynamic_pointer_cast<WDFVersionResettable>(collection)) {
-    resettable->resetVersion();
-  } else {
-    EUK_LOG_ERROR("The %s collection cannot reset its version.", name);
-  }
+void moderationHelperResetVersion(const std::shared_ptr<WDFCollection>& collection) {
+  // Absent when the meeting's options leave polls or questions out.
+  if (collection) collection->resetVersion();
 }
 
 }  // namespace
 
 std::shared_ptr<WDFMultiModerationHelper> WDFMultiModerationHelper::initWithCollections(
-    std::shared_ptr<WDFCollections> collections) {
+    std::shared_ptr<WDFCollectionsPrivate> collections) {
   return std::make_shared<WDFMultiModerationHelper>(std::move(collections));
 }
 
-WDFMultiModerationHelper::WDFMultiModerationHelper(std::shared_ptr<WDFCollections> collections)
+WDFMultiModerationHelper::WDFMultiModerationHelper(std::shared_ptr<WDFCollectionsPrivate> collections)
     : collections_(std::move(collections)) {}
 
 void WDFMultiModerationHelper::setLocalDevice(WDFMeetingDeviceRef device) {
@@ -52,11 +49,7 @@ void WDFMultiModerationHelper::handleDevicesModifiedEvent(const WDFCollectionRes
 void WDFMultiModerationHelper::resetSyncCycleIfNeededWithMeetingDevice(const WDFMeetingDeviceRef& device) {
   if (moderationHelperIsHost(localDevice_) == moderationHelperIsHost(device) || !collections_) return;
   EUK_LOG_INFO("Local host flag changed; polls and questions sync again from the start.");
-  moderationHelperResetVersion(collections_->pollCollection(), "poll");
-  moderationHelperResetVersion(collections_->questionCollection(), "question");
-  if (auto schedule = std::dynamic_pointer_cast<WDFSyncScheduleResettable>(collections_)) {
-    schedule->resetSyncSchedule();
-  } else {
-    EUK_LOG_ERROR("The collections cannot reset their sync schedule.");
-  }
+  moderationHelperResetVersion(collections_->pollCollection());
+  moderationHelperResetVersion(collections_->questionCollection());
+  collections_->resetSyncSchedule();
 }

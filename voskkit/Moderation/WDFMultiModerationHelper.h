@@ -14,27 +14,12 @@
 #include "voskkit/Meeting/WDFMeetingHelpers.h"
 #include "voskkit/Signaling/WDFCollections.h"
 
-// A collection whose next sync can start from no version. The collections
-// implement it; the helper finds it on the poll and question collections.
-class WDFVersionResettable {
- public:
-  virtual ~WDFVersionResettable() = default;
-  virtual void resetVersion() = 0;
-};
-
-// A collections set whose sync schedule can restart from its first step.
-class WDFSyncScheduleResettable {
- public:
-  virtual ~WDFSyncScheduleResettable() = default;
-  virtual void resetSyncSchedule() = 0;
-};
-
 class WDFMultiModerationHelper : public WDFMultiModerationHelperInterface,
                                  public PSObject,
                                  public std::enable_shared_from_this<WDFMultiModerationHelper> {
  public:
-  static std::shared_ptr<WDFMultiModerationHelper> initWithCollections(std::shared_ptr<WDFCollections> collections);
-  explicit WDFMultiModerationHelper(std::shared_ptr<WDFCollections> collections);
+  static std::shared_ptr<WDFMultiModerationHelper> initWithCollections(std::shared_ptr<WDFCollectionsPrivate> collections);
+  explicit WDFMultiModerationHelper(std::shared_ptr<WDFCollectionsPrivate> collections);
 
   // Called once the local device exists: stores it and follows the device
   // collection's modifications.
@@ -47,6 +32,6 @@ class WDFMultiModerationHelper : public WDFMultiModerationHelperInterface,
  private:
   void setUpSubscriptions();
 
-  std::shared_ptr<WDFCollections> collections_;
+  std::shared_ptr<WDFCollectionsPrivate> collections_;
   WDFMeetingDeviceRef localDevice_;
 };

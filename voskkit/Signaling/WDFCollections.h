@@ -89,6 +89,9 @@ class WDFCollection : public virtual PSPublisher {
   ~WDFCollection() override = default;
   // |push| is the envelope whose one-of case names this collection.
   virtual void handlePushNotification(const zintra::rtc::meetings::v1::MeetingsPushNotification& push) = 0;
+  // Forgets the version (and held pushes): the next sync asks for the whole
+  // collection.
+  virtual void resetVersion() = 0;
 };
 
 class WDFSpaceCollection : public virtual WDFCollection {
@@ -179,5 +182,7 @@ class WDFCollectionsPrivate : public WDFCollections {
   virtual void startSyncing() = 0;
   virtual void cancelPendingRequests() = 0;
   virtual void cleanUp() = 0;
+  // Stops the sync timer, syncs at once and starts the timer again.
+  virtual void resetSyncSchedule() = 0;
   virtual void handleViewerEvent(const communication::media::viewer::ViewerChannelToClient& resource) = 0;
 };

@@ -489,7 +489,8 @@ Promise<Void> WDFMeetingStreamingHelper::getAckDetailIfNeeded() {
   Promise<Void> result;
   auto self = shared_from_this();
   const auto& main = platform::dispatch::DispatchQueue::main();
-  devices->getLocalDeviceWithFieldMask("meeting_device_id,ack_requirements,ack_requirements.ack_detail")
+  auto fetch = devices->getLocalDeviceWithFieldMask("meeting_device_id,ack_requirements,ack_requirements.ack_detail");
+  fetch
       .then(main,
             [self, result, unrecognizedInfos](const WDFMeetingDeviceRef& fetched) {
               auto meeting = self->meeting();
@@ -498,6 +499,9 @@ Promise<Void> WDFMeetingStreamingHelper::getAckDetailIfNeeded() {
               result.resolve();
             })
       .catchError(main, [result](const Error& error) { result.reject(error); });
+  // Left pending, |result| and the continuations waiting on it (which hold
+  // this helper) would keep each other alive.
+  fetch.onCancel(main, [result] { result.cancel(); });
   return result;
 }
 

@@ -371,7 +371,9 @@ TEST(WDFMeetingStreamingHelperTest, EachStreamKindIsAcknowledgedTrackedAndAnnoun
       if (requirement) requirement->set_ack_state(v1::ACK_STATE_ACKED);
       f.setLocal(local);
       devices->updates[0].promise.resolve(WDFRequestResult{});
-      MainRunLoop::runUntilIdle();
+      // The consent chain may still be posting to the main queue from a
+      // worker, which runUntilIdle() alone can miss.
+      MainRunLoop::runUntil([&] { return space->fastSyncing; });
       EXPECT_TRUE(space->fastSyncing);
       EXPECT_EQ(f.meeting->collectionsValue->startSyncingCalls, 1);
       devices->publishResources<WDFCollectionResourcesModifiedEvent>({devices->local});
@@ -537,6 +539,30 @@ TEST(WDFMeetingStreamingHelperTest, InMeetingRoadWaitsForTheAckDetail) {
   ASSERT_EQ(devices->updates.size(), 1u);
   ASSERT_EQ(devices->updates[0].device->ack_requirements_size(), 1);
   EXPECT_EQ(static_cast<int32_t>(devices->updates[0].device->ack_requirements(0).ack_state()), 2);
+}
+
+// A cancelled fetch of the ack detail ends the wait on it, on the in-meeting
+// road and for a direct caller alike; nothing is left holding the helper.
+TEST(WDFMeetingStreamingHelperTest, CancelledAckDetailFetchEndsTheWaitAndReleasesTheHelper) {
+  std::weak_ptr<WDFMeetingStreamingHelper> weakHelper;
+  {
+    StreamingFixture f(/*fallback=*/true);
+    weakHelper = f.helper;
+    auto devices = f.meeting->collectionsValue->devices;
+    v1::MeetingDevice local = DeviceWithRequirement(9, 1, /*withDetail=*/false);
+    local.set_join_state(v1::MeetingDevice::JOINED);
+    f.setLocal(local);
+    f.meeting->publishEvent(std::make_shared<const WDFMeetingJoinedEvent>(nullptr));
+    MainRunLoop::runUntilIdle();
+    Promise<Void> direct = f.helper->getAckDetailIfNeeded();
+    ASSERT_EQ(devices->localDeviceFetches.size(), 2u);
+    for (const auto& [mask, fetch] : devices->localDeviceFetches) fetch.cancel();
+    MainRunLoop::runUntilIdle();
+    EXPECT_TRUE(direct.isCancelled());
+    EXPECT_TRUE(f.meeting->delegateValue->offered.empty());
+  }
+  MainRunLoop::runUntilIdle();
+  EXPECT_TRUE(weakHelper.expired());
 }
 
 }  // namespace

@@ -96,6 +96,10 @@ void FakeCollection::handlePushNotification(const zintra::rtc::meetings::v1::Mee
   pushes.push_back(push.SerializeAsString());
 }
 
+FakeSpaceCollection::~FakeSpaceCollection() {
+  for (const auto& [id, promise] : endConferences) promise.cancel();
+}
+
 void FakeSpaceCollection::create(SpaceCompletion completion) {
   requests.push_back({Kind::kCreate, {}, false, {}, std::move(completion)});
 }
@@ -132,6 +136,13 @@ void FakeSpaceCollection::succeed(size_t i, WDFMeetingSpaceRef answer) {
 
 void FakeSpaceCollection::fail(size_t i, Error error) {
   if (auto completion = std::move(requests.at(i).completion)) completion(nullptr, std::move(error));
+}
+
+FakeDeviceCollection::~FakeDeviceCollection() {
+  for (const Create& create : creates) create.promise.cancel();
+  for (const Update& update : updates) update.promise.cancel();
+  for (const HostAction& action : hostActions) action.promise.cancel();
+  for (const auto& [mask, promise] : localDeviceFetches) promise.cancel();
 }
 
 Promise<WDFMeetingDeviceRef> FakeDeviceCollection::createForMeetingSpaceID(const std::string& meetingSpaceID,

@@ -45,7 +45,7 @@ class FakeGRPCRequest : public WDFGRPCRequest {
   void cancelWithError(Error error) override;
   bool hasRetriedAfterAuthFailed() const override { return false; }
   WDFGRPCMetadata responseHeaders() const override { return responseHeadersValue; }
-  double completedRequestDuration() const override { return 0; }
+  double completedRequestDuration() const override { return completedDuration; }
 
   // Completes once; later calls are ignored, like a finished request.
   void complete(std::optional<std::string> response, std::optional<Error> error);
@@ -54,6 +54,7 @@ class FakeGRPCRequest : public WDFGRPCRequest {
   std::string request;  // serialised
   WDFGRPCRequestOptions options;
   WDFGRPCMetadata responseHeadersValue;
+  double completedDuration = 0;
   std::optional<Error> cancelError;
 
  private:
@@ -135,7 +136,9 @@ class FakeStatefulHeaderManager : public PSObject, public WDFStatefulHeaderManag
 class FakeCollection : public PSObject, public virtual WDFCollection {
  public:
   void handlePushNotification(const zintra::rtc::meetings::v1::MeetingsPushNotification& push) override;
+  void resetVersion() override { ++resetVersionCalls; }
   std::vector<std::string> pushes;
+  int resetVersionCalls = 0;
 };
 
 class FakeSpaceCollection : public FakeCollection, public WDFSpaceCollection {
@@ -148,6 +151,9 @@ class FakeSpaceCollection : public FakeCollection, public WDFSpaceCollection {
     std::vector<std::string> maskPaths;
     SpaceCompletion completion;
   };
+
+  // Cancels what the test left unanswered (see FakeDeviceCollection).
+  ~FakeSpaceCollection() override;
 
   void handlePushNotification(const zintra::rtc::meetings::v1::MeetingsPushNotification& push) override {
     FakeCollection::handlePushNotification(push);
@@ -202,6 +208,11 @@ class FakeDeviceCollection : public FakeCollection, public WDFDeviceCollection {
     std::string meetingSpaceID;
     DevicesCompletion completion;
   };
+
+  // Cancels every promise the test left pending: a pending promise and its
+  // continuations hold each other until it settles, and a real collection
+  // settles every request it sent.
+  ~FakeDeviceCollection() override;
 
   void handlePushNotification(const zintra::rtc::meetings::v1::MeetingsPushNotification& push) override {
     FakeCollection::handlePushNotification(push);
@@ -263,6 +274,7 @@ class FakeCollections : public WDFCollectionsPrivate {
   void startSyncing() override { ++startSyncingCalls; }
   void cancelPendingRequests() override { ++cancelPendingRequestsCalls; }
   void cleanUp() override { ++cleanUpCalls; }
+  void resetSyncSchedule() override { ++resetSyncScheduleCalls; }
   void handleViewerEvent(const communication::media::viewer::ViewerChannelToClient& resource) override;
 
   std::shared_ptr<FakeDeviceCollection> devices;
@@ -273,6 +285,7 @@ class FakeCollections : public WDFCollectionsPrivate {
   int startSyncingCalls = 0;
   int cancelPendingRequestsCalls = 0;
   int cleanUpCalls = 0;
+  int resetSyncScheduleCalls = 0;
   std::vector<std::string> viewerEvents;  // serialised
 };
 
