@@ -34,3 +34,19 @@ void BOJRTCSupportClient::writeSessionLog(const communication::rtctools::proto::
                                           int64_t, SessionLogCompletion completion) {
   if (completion) completion(nullptr, {}, callInfoNoServiceError());
 }
+
+void BOJLASClient::getMeetingBroadcastView(const zintra::rtc::largeaudience::v1::GetMeetingBroadcastViewRequest&,
+                                           int64_t,
+                                           Completion<zintra::rtc::largeaudience::v1::MeetingBroadcastView> completion) {
+  if (completion) completion(nullptr, {}, callInfoNoServiceError());
+}
+
+void BOJLASClient::reportViewerEvent(const zintra::rtc::largeaudience::v1::ReportViewerEventRequest&, int64_t,
+                                     Completion<zintra::rtc::largeaudience::v1::ReportViewerEventResponse> completion) {
+  if (completion) completion(nullptr, {}, callInfoNoServiceError());
+}
+
+void BOJLASClient::joinViewer(const zintra::rtc::largeaudience::v1::JoinViewerRequest&, int64_t,
+                              Completion<zintra::rtc::largeaudience::v1::JoinViewerResponse> completion) {
+  if (completion) completion(nullptr, {}, callInfoNoServiceError());
+}

@@ -25,6 +25,14 @@ namespace communication::rtctools::proto {
 class WriteConferenceSessionLogRequest;
 class WriteConferenceSessionLogResponse;
 }  // namespace communication::rtctools::proto
+namespace zintra::rtc::largeaudience::v1 {
+class GetMeetingBroadcastViewRequest;
+class JoinViewerRequest;
+class JoinViewerResponse;
+class MeetingBroadcastView;
+class ReportViewerEventRequest;
+class ReportViewerEventResponse;
+}  // namespace zintra::rtc::largeaudience::v1
 namespace zintra::rtc::meetings::v1 {
 class CreateMediaSessionRequest;
 class GetMediaSessionRequest;
@@ -77,7 +85,20 @@ class BOJRTCSupportClient {
 };
 class BOJLASClient {
  public:
+  using Headers = std::multimap<std::string, std::string>;
+  template <class Response>
+  using Completion = std::function<void(std::shared_ptr<const Response> response, Headers responseHeaders,
+                                        std::optional<Error> error)>;
+
   virtual ~BOJLASClient() = default;
+  virtual void getMeetingBroadcastView(const zintra::rtc::largeaudience::v1::GetMeetingBroadcastViewRequest& request,
+                                       int64_t timeoutSeconds,
+                                       Completion<zintra::rtc::largeaudience::v1::MeetingBroadcastView> completion);
+  virtual void reportViewerEvent(const zintra::rtc::largeaudience::v1::ReportViewerEventRequest& request,
+                                 int64_t timeoutSeconds,
+                                 Completion<zintra::rtc::largeaudience::v1::ReportViewerEventResponse> completion);
+  virtual void joinViewer(const zintra::rtc::largeaudience::v1::JoinViewerRequest& request, int64_t timeoutSeconds,
+                          Completion<zintra::rtc::largeaudience::v1::JoinViewerResponse> completion);
 };
 
 struct BOJTolvaneCallInfo {

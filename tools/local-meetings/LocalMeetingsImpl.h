@@ -154,6 +154,9 @@ class LocalMeetingsService::Impl {
   bool stopping ABSL_GUARDED_BY(mu) = false;
   std::optional<int64_t> manualNowMs ABSL_GUARDED_BY(mu);
   int64_t nextId ABSL_GUARDED_BY(mu) = 1;
+  // Meeting tokens carry strictly increasing times, so a client that keeps
+  // only newer tokens takes each new one even while the clock stands still.
+  int64_t lastTokenMs ABSL_GUARDED_BY(mu) = 0;
   uint64_t cookieSeed ABSL_GUARDED_BY(mu) = 0x9e3779b97f4a7c15ull;
   std::map<std::string, std::unique_ptr<SpaceRecord>> spaces ABSL_GUARDED_BY(mu);
   std::map<std::string, std::string> deviceSpace ABSL_GUARDED_BY(mu);                      // device id to space id

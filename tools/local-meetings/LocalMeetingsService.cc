@@ -1,5 +1,6 @@
 #include "tools/local-meetings/LocalMeetingsService.h"
 
+#include <algorithm>
 #include <absl/time/time.h>
 #include <google/protobuf/util/field_mask_util.h>
 #include <grpcpp/security/server_credentials.h>
@@ -293,7 +294,8 @@ void LocalMeetingsService::Impl::spaceHeadersLocked(const SpaceRecord& space, co
   std::string cookie = space.cookie;
   auto it = space.devices.find(deviceId);
   if (it != space.devices.end()) cookie = it->second.cookie;
-  answer.header("x-qalv-meeting-token", std::to_string(nowMsLocked()) + ";" + cookie);
+  lastTokenMs = std::max(nowMsLocked(), lastTokenMs + 1);
+  answer.header("x-qalv-meeting-token", std::to_string(lastTokenMs) + ";" + cookie);
   answer.header("x-ferrow-routing-destination", "local/" + space.space.meeting_space_id());
 }
 

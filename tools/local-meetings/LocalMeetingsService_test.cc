@@ -748,6 +748,11 @@ TEST_F(LocalMeetingsServiceTest, AnswersCarryTheMeetingHeaders) {
   EXPECT_FALSE(created.header("x-qalv-meeting-debugid").empty());
   EXPECT_FALSE(created.header("etag").empty());
 
+  // With the clock standing still the next token is still newer.
+  Reply again = join(space.meetingSpaceId, bob, &device);
+  ASSERT_TRUE(again.status.ok());
+  EXPECT_THAT(again.header("x-qalv-meeting-token"), ::testing::StartsWith(std::to_string(kStartMs + 1501) + ";"));
+
   // Errors: a date too, and the structured reason in the trailers.
   resolve.set_meeting_code("zzz-zzzz-zzz");
   Reply missing = invoke(spaces_.get(), &v1::MeetingSpaceService::Stub::ResolveMeetingSpace, resolve, &resolved);

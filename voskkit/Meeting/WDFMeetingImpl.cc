@@ -33,13 +33,13 @@ constexpr int32_t kMeetingImplReleaseStartupEventCode = 219;
 
 std::shared_ptr<WDFMeetingImpl> WDFMeetingImpl::make(WDFMeetingImplParams params) {
   auto meeting = std::make_shared<WDFMeetingImpl>(std::move(params));
-  meeting->initialize();
+  if (!meeting->initialize()) return nullptr;
   return meeting;
 }
 
 WDFMeetingImpl::WDFMeetingImpl(WDFMeetingImplParams params) : params_(std::move(params)) {}
 
-void WDFMeetingImpl::initialize() {
+bool WDFMeetingImpl::initialize() {
   WDFMeetingDependenciesFactory& deps = *params_.dependencies;
   meetingInfo_ = params_.meetingInfo;
   delegate_ = params_.delegate;
@@ -84,6 +84,10 @@ void WDFMeetingImpl::initialize() {
     call_ = deps.makeCall(callInfo, info.authDelegate, markReporter_, tracer_, info.videoCapture, info.audioCapture,
                           info.logSource);
   }
+  if (!call_) {
+    EUK_LOG_ERROR("No call could be made for the meeting; it cannot be used.");
+    return false;
+  }
 
   if (auto lokset = call_->loksetClientDelegate()) isGuestUser_ = lokset->isGuestUser().value_or(false);
 
@@ -101,6 +105,7 @@ void WDFMeetingImpl::initialize() {
       static_cast<int64_t>(std::trunc(info.videoCallOptions->knocking_timeout_seconds() / 3.0));
 
   multiModerationHelper_ = deps.makeMultiModerationHelper(collections_);
+  return true;
 }
 
 WDFMeetingImpl::~WDFMeetingImpl() {

@@ -82,7 +82,8 @@ class WDFMeetingImpl : public PSObject,
   // until then the meeting has no collaborators.
   explicit WDFMeetingImpl(WDFMeetingImplParams params);
   ~WDFMeetingImpl() override;
-  void initialize();
+  // False when no call could be made: such a meeting cannot be used.
+  bool initialize();
 
   // ---- WDFMeeting ----
   void joinGreenroom(const WDFMeetingJoinInfo& joinInfo) override;

@@ -260,6 +260,15 @@ TEST_F(WDFMeetingImplTest, JoinByCodeCreatesTheDeviceOnceInEitherOrder) {
   }
 }
 
+TEST_F(WDFMeetingImplTest, NoCallMeansNoMeeting) {
+  // A factory that cannot make the call yields no meeting instead of one
+  // that would use a missing call.
+  deps->failToMakeCall = true;
+  WDFMeetingInfoBuilder builder(lokset);
+  builder.videoCallOptions = std::make_shared<const com::zintra::wolk::mediaengines::sdk::VideoCallOptions>();
+  EXPECT_EQ(WDFMeetingImpl::make({builder.build(), delegate, deps}), nullptr);
+}
+
 TEST_F(WDFMeetingImplTest, PreJoinThenJoinUpdatesTheHiddenDevice) {
   make();
   meeting->joinGreenroom(WDFMeetingJoinInfo::withCode("abc-defg-hij"));

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,6 +126,8 @@ class WDFDeviceCollection : public virtual WDFCollection {
   virtual std::optional<std::string> tolvaneID() const = 0;
   // Stored devices whose `joined` is set.
   virtual std::vector<WDFMeetingDeviceRef> joinedDevices() const = 0;
+  // Every stored device by meetingDeviceId.
+  virtual const std::map<std::string, WDFMeetingDeviceRef>& resources() const = 0;
 
   // Creates the local device (stored before the promise settles). A
   // displayName of nullopt or "" sends none.

@@ -65,7 +65,7 @@ WDFMeetingImplParams voskKitMeetingBaseParams(const VoskKitMeetingParams& params
 
 std::shared_ptr<VoskKitMeeting> VoskKitMeeting::make(VoskKitMeetingParams params) {
   auto meeting = std::make_shared<VoskKitMeeting>(std::move(params));
-  meeting->initialize();
+  if (!meeting->initialize()) return nullptr;
   return meeting;
 }
 

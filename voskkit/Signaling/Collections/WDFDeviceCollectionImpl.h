@@ -65,7 +65,7 @@ class WDFDeviceCollectionImpl : public WDFCollectionImpl, public WDFDeviceCollec
   std::optional<std::string> tolvaneID() const override { return tolvaneID_; }
   std::vector<WDFMeetingDeviceRef> joinedDevices() const override;
   // Every known device by id.
-  const std::map<std::string, WDFMeetingDeviceRef>& resources() const { return resources_; }
+  const std::map<std::string, WDFMeetingDeviceRef>& resources() const override { return resources_; }
 
   Promise<WDFMeetingDeviceRef> createForMeetingSpaceID(const std::string& meetingSpaceID,
                                                        const std::string& cloudMediaSessionID, int32_t joinState,

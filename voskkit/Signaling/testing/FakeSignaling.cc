@@ -284,6 +284,7 @@ std::shared_ptr<BOJTolvaneCalling> FakeMeetingDependenciesFactory::makeCall(
     std::shared_ptr<BOJJoinLatencyMarkReporter> markReporter, std::shared_ptr<BOJFirstRemoteMediaTracer> tracer,
     std::shared_ptr<BOJVideoCapture>, std::shared_ptr<BOJAudioCapture>, int32_t logSource) {
   ++callsMade;
+  if (failToMakeCall) return nullptr;
   if (!call) call = FakeTolvaneCall::make(authDelegate);
   callLogSource = logSource;
   callMarkReporter = std::move(markReporter);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -221,6 +222,7 @@ class FakeDeviceCollection : public FakeCollection, public WDFDeviceCollection {
   void setLocalDevice(WDFMeetingDeviceRef device) override { local = std::move(device); }
   std::optional<std::string> tolvaneID() const override { return tolvaneIDValue; }
   std::vector<WDFMeetingDeviceRef> joinedDevices() const override { return joined; }
+  const std::map<std::string, WDFMeetingDeviceRef>& resources() const override { return stored; }
   Promise<WDFMeetingDeviceRef> createForMeetingSpaceID(const std::string& meetingSpaceID,
                                                        const std::string& cloudMediaSessionID, int32_t joinState,
                                                        const std::string& inviteID,
@@ -253,6 +255,7 @@ class FakeDeviceCollection : public FakeCollection, public WDFDeviceCollection {
   WDFMeetingDeviceRef local;
   std::optional<std::string> tolvaneIDValue;
   std::vector<WDFMeetingDeviceRef> joined;
+  std::map<std::string, WDFMeetingDeviceRef> stored;
 };
 
 class FakeCollections : public WDFCollectionsPrivate {
@@ -356,6 +359,8 @@ class FakeMeetingDependenciesFactory : public WDFMeetingDependenciesFactory {
   int collectionsMade = 0;
   int knockingHelpersMade = 0;
   int callsMade = 0;
+  // Makes makeCall fail (answer no call).
+  bool failToMakeCall = false;
   std::optional<int32_t> callLogSource;
   std::shared_ptr<BOJJoinLatencyMarkReporter> callMarkReporter;
   std::shared_ptr<BOJFirstRemoteMediaTracer> callTracer;
