@@ -265,3 +265,19 @@ TEST(PromiseTest, ContinuationsWithoutAQueueAreReportedAndFail) {
 }
 
 }  // namespace
+
+TEST(PromiseChainTest, AFailurePassesThroughThenToALaterCatch) {
+  // The failure of the source reaches a handler attached after a continuation.
+  for (bool rejectLater : {false, true}) {
+    SCOPED_TRACE(rejectLater);
+    Promise<int> source = rejectLater ? Promise<int>() : Promise<int>::withError(kPromiseError);
+    bool caught = false;
+    auto chained = source.then(DispatchQueue::main(), [](int v) { return v + 1; })
+                       .catchError(DispatchQueue::main(), [&](const Error& e) {
+                         caught = e.is("test.domain", 7);
+                       });
+    if (rejectLater) source.reject(kPromiseError);
+    EXPECT_TRUE(MainRunLoop::runUntil([&] { return caught; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(errorOf(chained));
+  }
+}

@@ -285,7 +285,9 @@ TEST_F(CollectionBaseTest, SyncRequestCarriesTheVersionUnlessFullOrUnsynced) {
     EXPECT_EQ(collection->handleSyncRequest(request, step.full), step.takesPart);
     EXPECT_EQ(request.has_devices_request(), step.takesPart);
     EXPECT_EQ(request.devices_request().has_sync_metadata(), step.version.has_value());
-    if (step.version) EXPECT_EQ(request.devices_request().sync_metadata().version(), *step.version);
+    if (step.version) {
+      EXPECT_EQ(request.devices_request().sync_metadata().version(), *step.version);
+    }
   }
 }
 
