@@ -12,6 +12,8 @@
 // they subscribed on (pump the main run loop).
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -187,16 +189,43 @@ class FakeImpressionBuffer : public BOJImpressionBuffer {
   std::vector<int32_t> impressions;
 };
 
+// An authorizer that holds the account's access token; the n-th refresh
+// turns it into "<token>-<n>". Answers inline.
+class FakeAuthorizer : public BOJAuthorizer {
+ public:
+  void authorizeRequest(std::function<void(std::optional<std::string>)> completion) override {
+    completion(std::nullopt);
+  }
+  void primeForRefresh() override { ++primes; }
+  void refreshAccessToken(std::function<void(std::optional<std::string>)> completion) override {
+    ++refreshes;
+    if (refreshFails) {
+      completion(std::string("refresh refused"));
+      return;
+    }
+    token += "-" + std::to_string(refreshes);
+    completion(std::nullopt);
+  }
+
+  std::string token = "token";
+  int primes = 0;
+  int refreshes = 0;
+  bool refreshFails = false;
+};
+
 // An account delegate with fixed answers; leave a field unset for "not
-// implemented".
+// implemented". With |fakeAuthorizer| set, the access token is the
+// authorizer's.
 class FakeLoksetClientDelegate : public BOJLoksetClientDelegate {
  public:
-  bool hasAuthorizer() const override { return false; }
-  std::shared_ptr<BOJAuthorizer> authorizer() const override { return nullptr; }
+  bool hasAuthorizer() const override { return fakeAuthorizer != nullptr; }
+  std::shared_ptr<BOJAuthorizer> authorizer() const override { return fakeAuthorizer; }
   std::string tumoID() const override { return accountID; }
   std::shared_ptr<const rtc::client::RtcClient> rtcClient() const override { return rtcClientValue; }
   std::optional<std::string> userEmailAddress() const override { return email; }
-  std::optional<std::string> oauth2AccessToken() const override { return accessToken; }
+  std::optional<std::string> oauth2AccessToken() const override {
+    return fakeAuthorizer ? std::optional<std::string>(fakeAuthorizer->token) : accessToken;
+  }
   std::optional<bool> isGuestUser() const override { return guest; }
   std::optional<std::map<std::string, std::string>> commonRequestHeaders() const override { return commonHeaders; }
 
@@ -206,4 +235,5 @@ class FakeLoksetClientDelegate : public BOJLoksetClientDelegate {
   std::optional<std::string> accessToken;
   std::optional<bool> guest;
   std::optional<std::map<std::string, std::string>> commonHeaders;
+  std::shared_ptr<FakeAuthorizer> fakeAuthorizer;
 };

@@ -7,7 +7,12 @@
 #include "tolvaneskit/Call/BOJTolvaneCalling.h"
 #include "voskkit/Meeting/WDFMeeting.h"
 #include "voskkit/Moderation/WDFMultiModerationHelper.h"
+#include "voskkit/Signaling/Collections/WDFContentCollectionMakers.h"
+#include "voskkit/Signaling/Collections/WDFKnockingHelperImpl.h"
+#include "voskkit/Signaling/Collections/WDFSocialCollectionMakers.h"
+#include "voskkit/Signaling/Collections/WDFViewerCollectionImpl.h"
 #include "voskkit/Signaling/WDFGRPCClientImpl.h"
+#include "voskkit/Signaling/WDFLASClient.h"
 #include "voskkit/Signaling/WDFGRPCRequestSenderImpl.h"
 #include "voskkit/Signaling/WDFSessionClient.h"
 #include "voskkit/Signaling/WDFStatefulHeaderManagerImpl.h"
@@ -20,6 +25,10 @@
 WDFMeetingDependenciesFactoryImpl::WDFMeetingDependenciesFactoryImpl(CallMaker callMaker,
                                                                      WDFCollectionMakers collectionMakers)
     : callMaker_(std::move(callMaker)), collectionMakers_(std::move(collectionMakers)) {}
+
+WDFCollectionMakers WDFMeetingDependenciesFactoryImpl::allCollectionMakers() {
+  return WDFWithViewerCollectionMakers(WDFWithContentCollectionMakers(WDFWithSocialCollectionMakers({})));
+}
 
 std::shared_ptr<WDFStatefulHeaderManager> WDFMeetingDependenciesFactoryImpl::makeStatefulHeaderManager() {
   return WDFStatefulHeaderManagerImpl::make();
@@ -47,8 +56,8 @@ std::shared_ptr<WDFCollectionsPrivate> WDFMeetingDependenciesFactoryImpl::makeCo
 }
 
 std::shared_ptr<WDFKnockingHelper> WDFMeetingDependenciesFactoryImpl::makeKnockingHelper(
-    std::shared_ptr<WDFDeviceCollection> /*devices*/) {
-  return nullptr;
+    std::shared_ptr<WDFDeviceCollection> devices) {
+  return WDFKnockingHelperImpl::make(std::move(devices));
 }
 
 std::shared_ptr<BOJSessionClient> WDFMeetingDependenciesFactoryImpl::makeSessionClient(
@@ -61,10 +70,9 @@ std::shared_ptr<BOJRTCSupportClient> WDFMeetingDependenciesFactoryImpl::makeRTCS
   return std::make_shared<WDFRTCSupportClient>(std::move(client), std::move(sender));
 }
 
-std::shared_ptr<BOJLASClient> WDFMeetingDependenciesFactoryImpl::makeLASClient(std::shared_ptr<WDFGRPCClient>,
-                                                                               std::shared_ptr<WDFGRPCRequestSender>) {
-  // The large-audience client has no operations yet.
-  return std::make_shared<BOJLASClient>();
+std::shared_ptr<BOJLASClient> WDFMeetingDependenciesFactoryImpl::makeLASClient(
+    std::shared_ptr<WDFGRPCClient> client, std::shared_ptr<WDFGRPCRequestSender> sender) {
+  return std::make_shared<WDFLASClient>(std::move(client), std::move(sender));
 }
 
 std::shared_ptr<BOJTolvaneCalling> WDFMeetingDependenciesFactoryImpl::makeCall(

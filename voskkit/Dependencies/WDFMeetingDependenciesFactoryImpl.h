@@ -23,8 +23,11 @@ class WDFMeetingDependenciesFactoryImpl : public WDFMeetingDependenciesFactory {
       int32_t logSource)>;
 
   // |collectionMakers| adds the optional collections (null makers leave
-  // theirs out).
-  explicit WDFMeetingDependenciesFactoryImpl(CallMaker callMaker = nullptr, WDFCollectionMakers collectionMakers = {});
+  // theirs out); by default every kind this library has.
+  explicit WDFMeetingDependenciesFactoryImpl(CallMaker callMaker = nullptr,
+                                             WDFCollectionMakers collectionMakers = allCollectionMakers());
+
+  static WDFCollectionMakers allCollectionMakers();
 
   std::shared_ptr<WDFStatefulHeaderManager> makeStatefulHeaderManager() override;
   std::shared_ptr<WDFGRPCClient> makeGRPCClient(const WDFGRPCEnvironments& environments) override;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@
 #include "voskkit/Meeting/WDFMeetingLeaveHandler.h"
 #include "voskkit/Signaling/WDFCollections.h"
 #include "voskkit/Signaling/WDFEnvironmentUtil.h"
+#include "voskkit/Signaling/WDFGRPCRequestImpl.h"
+#include "voskkit/Usage/WDFStatisticsQueue.h"
 #include "voskkit/Values/WDFMeetingEvents.h"
 #include "voskkit/Values/WDFMeetingInfo.h"
 
@@ -56,6 +59,48 @@ class EndToEndDeviceEvents : public PSObject {
   }
 };
 
+// Per procedure ("CreateMeetingDevice"), the calls the meeting started and
+// the answers it got back on the main queue.
+struct EndToEndCallCounts {
+  std::map<std::string, int> started;
+  std::map<std::string, int> answered;
+};
+
+class EndToEndCountingClient : public WDFGRPCClient {
+ public:
+  EndToEndCountingClient(std::shared_ptr<WDFGRPCClient> inner, std::shared_ptr<EndToEndCallCounts> counts)
+      : inner_(std::move(inner)), counts_(std::move(counts)) {}
+  std::shared_ptr<WDFGRPCCall> startUnaryCall(const std::string& methodPath, std::string request,
+                                              WDFGRPCCallOptions options, WDFGRPCResponseHandler handler) override {
+    std::string procedure = methodPath.substr(methodPath.rfind('/') + 1);
+    ++counts_->started[procedure];
+    return inner_->startUnaryCall(
+        methodPath, std::move(request), std::move(options),
+        [counts = counts_, procedure, handler = std::move(handler)](auto response, auto error) {
+          ++counts->answered[procedure];
+          handler(std::move(response), std::move(error));
+        });
+  }
+
+ private:
+  std::shared_ptr<WDFGRPCClient> inner_;
+  std::shared_ptr<EndToEndCallCounts> counts_;
+};
+
+// The production factory whose gRPC client is counted.
+class EndToEndFactory : public WDFMeetingDependenciesFactoryImpl {
+ public:
+  EndToEndFactory(CallMaker callMaker, std::shared_ptr<EndToEndCallCounts> counts)
+      : WDFMeetingDependenciesFactoryImpl(std::move(callMaker)), counts_(std::move(counts)) {}
+  std::shared_ptr<WDFGRPCClient> makeGRPCClient(const WDFGRPCEnvironments& environments) override {
+    return std::make_shared<EndToEndCountingClient>(WDFMeetingDependenciesFactoryImpl::makeGRPCClient(environments),
+                                                    counts_);
+  }
+
+ private:
+  std::shared_ptr<EndToEndCallCounts> counts_;
+};
+
 class WDFMeetingEndToEndTest : public ::testing::Test {
  protected:
   // The manual clock's wall time, so the service's "date" shows no skew.
@@ -81,18 +126,25 @@ class WDFMeetingEndToEndTest : public ::testing::Test {
   }
 
   void makeMeeting() {
-    lokset_->accessToken = "bob";
+    lokset_->fakeAuthorizer = std::make_shared<FakeAuthorizer>();
+    lokset_->fakeAuthorizer->token = "bob";
     call_ = FakeTolvaneCall::make(lokset_);
-    auto factory = std::make_shared<WDFMeetingDependenciesFactoryImpl>(
-        [call = call_](const BOJTolvaneCallInfo&, auto&&...) -> std::shared_ptr<BOJTolvaneCalling> { return call; });
+    auto factory = std::make_shared<EndToEndFactory>(
+        [call = call_](const BOJTolvaneCallInfo&, auto&&...) -> std::shared_ptr<BOJTolvaneCalling> { return call; },
+        counts_);
     WDFMeetingInfoBuilder builder(lokset_);
+    builder.impressionBuffer = impressions_;
     com::zintra::wolk::mediaengines::sdk::VideoCallOptions options;
     options.set_knocking_timeout_seconds(60);
     builder.videoCallOptions = std::make_shared<const com::zintra::wolk::mediaengines::sdk::VideoCallOptions>(options);
     builder.uuidPerAppInstall = "install-uuid";
     // Pushes past a gap wait this long for the missing one.
     builder.pushReorderTimeout = 5;
-    meeting_ = WDFMeetingImpl::make({builder.build(), delegate_, factory});
+    WDFMeetingImplParams params;
+    params.meetingInfo = builder.build();
+    params.delegate = delegate_;
+    params.dependencies = factory;
+    meeting_ = WDFMeetingImpl::make(std::move(params));
   }
 
   // The space owner joins from another client and becomes its host.
@@ -163,16 +215,20 @@ class WDFMeetingEndToEndTest : public ::testing::Test {
         [](EndToEndDeviceEvents& r, const WDFCollectionResourcesDeletedEvent& e) { r.record("deleted", e); });
   }
 
-  // Resolve by code, create the device (knocking), admitted by the host,
-  // joined call.
-  void joinThroughKnocking() {
-    hostJoins();
+  // Resolve by code, then the call's media session lets the meeting create
+  // its device.
+  void joinUntilDeviceCreate() {
     meeting_->join(WDFMeetingJoinInfo::withCode(space_.meetingCode));
     ASSERT_TRUE(MainRunLoop::runUntil([&] { return meeting_->collections()->spaceCollection()->resource() != nullptr; }));
-    // Meeting tokens are ordered by their issue time: the device's token
-    // must be newer than the one the resolve gave.
-    service_.advanceClockMs(1000);
     call_->publish<BOJTolvaneCallCloudMediaSessionIDAvailableEvent>(std::string("session-1"));
+  }
+
+  // The host is in; the device knocks, is admitted by the host, the call
+  // joins.
+  void joinThroughKnocking() {
+    hostJoins();
+    joinUntilDeviceCreate();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(MainRunLoop::runUntil([&] { return meeting_->isKnocking(); }));
     const std::string id = localDeviceId();
     ASSERT_FALSE(id.empty());
@@ -197,6 +253,8 @@ class WDFMeetingEndToEndTest : public ::testing::Test {
   std::unique_ptr<v1::MeetingDeviceService::Stub> hostStub_;
   std::string hostToken_;
   std::shared_ptr<FakeLoksetClientDelegate> lokset_ = std::make_shared<FakeLoksetClientDelegate>();
+  std::shared_ptr<FakeImpressionBuffer> impressions_ = std::make_shared<FakeImpressionBuffer>();
+  std::shared_ptr<EndToEndCallCounts> counts_ = std::make_shared<EndToEndCallCounts>();
   std::shared_ptr<FakeTolvaneCall> call_;
   std::shared_ptr<EndToEndDelegate> delegate_ = std::make_shared<EndToEndDelegate>();
   std::shared_ptr<WDFMeetingImpl> meeting_;
@@ -242,6 +300,88 @@ TEST_F(WDFMeetingEndToEndTest, KnockAdmitSyncHeldPushesInOrderAndLeave) {
   EXPECT_EQ(service_.callsTo("UpdateMeetingDevice").back().code, grpc::StatusCode::OK);
   ASSERT_TRUE(leftReason_.has_value());
   EXPECT_EQ(*leftReason_, WDFMeetingLeftReasonLocalDeviceEnded);
+}
+
+// Device creation meets failures: retried at 0, +1, +3 s when unavailable,
+// retried once with a refreshed token when unauthenticated.
+TEST_F(WDFMeetingEndToEndTest, DeviceCreateFailuresRetryOrLeave) {
+  struct Case {
+    const char* name;
+    grpc::StatusCode code;
+    int times;
+    std::vector<int> retryAfterSeconds;  // before each further attempt
+    std::vector<std::string> tokensSeen;  // "authorization" of each attempt
+    bool knocks;                          // else the meeting leaves
+    uint64_t leftReason;
+    int32_t startupEventCode;
+  };
+  const Case cases[] = {
+      {"unavailable twice", grpc::StatusCode::UNAVAILABLE, 2, {1, 2}, {"bob", "bob", "bob"}, true, 0, 0},
+      {"unavailable three times", grpc::StatusCode::UNAVAILABLE, 3, {1, 2}, {"bob", "bob", "bob"}, false,
+       WDFMeetingLeftReasonNoConnectivity, 210},
+      {"unauthenticated once", grpc::StatusCode::UNAUTHENTICATED, 1, {1}, {"bob", "bob-1"}, true, 0, 0},
+      {"unauthenticated twice", grpc::StatusCode::UNAUTHENTICATED, 2, {1}, {"bob", "bob-1"}, false,
+       WDFMeetingLeftReasonCallError, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A fresh meeting in a fresh space.
+    meeting_.reset();
+    MainRunLoop::runUntilIdle();
+    leftReason_.reset();
+    *counts_ = {};
+    impressions_->impressions.clear();
+    space_ = service_.addSpace("alice");
+    service_.setKnockingRequired(space_.meetingSpaceId, true);
+    service_.mapAccessToken("bob-1", "bob");
+    makeMeeting();
+    followLeave();
+
+    hostJoins();
+    service_.clearCalls();
+    service_.injectFault("CreateMeetingDevice", local_meetings::Fault::status(c.code), c.times);
+    joinUntilDeviceCreate();
+    if (HasFatalFailure()) return;
+    int& started = counts_->started["CreateMeetingDevice"];
+    int& answered = counts_->answered["CreateMeetingDevice"];
+    for (size_t i = 0; i < c.retryAfterSeconds.size(); ++i) {
+      ASSERT_TRUE(MainRunLoop::runUntil([&] { return answered == static_cast<int>(i) + 1; }));
+      // Not a moment early.
+      advance(c.retryAfterSeconds[i] - 0.01);
+      EXPECT_EQ(started, static_cast<int>(i) + 1);
+      advance(0.01);
+      EXPECT_EQ(started, static_cast<int>(i) + 2);
+    }
+    ASSERT_TRUE(MainRunLoop::runUntil([&] { return answered == static_cast<int>(c.tokensSeen.size()); }));
+
+    std::vector<std::string> tokens;
+    for (const auto& call : service_.callsTo("CreateMeetingDevice")) {
+      auto found = call.metadata.find("authorization");
+      tokens.push_back(found == call.metadata.end() ? "" : found->second.substr(std::string("Bearer ").size()));
+    }
+    EXPECT_EQ(tokens, c.tokensSeen);
+    EXPECT_EQ(service_.callsTo("CreateMeetingDevice").back().code,
+              c.knocks ? grpc::StatusCode::OK : c.code);
+    EXPECT_EQ(lokset_->fakeAuthorizer->refreshes, c.code == grpc::StatusCode::UNAUTHENTICATED ? 1 : 0);
+
+    if (c.knocks) {
+      ASSERT_TRUE(MainRunLoop::runUntil([&] { return meeting_->isKnocking(); }));
+      EXPECT_EQ(service_.device(localDeviceId())->join_state(), Device::KNOCKING);
+      EXPECT_TRUE(call_->leaves.empty());
+    } else {
+      ASSERT_TRUE(MainRunLoop::runUntil([&] { return !call_->leaves.empty(); }));
+      EXPECT_EQ(call_->leaves.back().startupEventCode, c.startupEventCode);
+      callEnds();
+      ASSERT_TRUE(leftReason_.has_value());
+      EXPECT_EQ(*leftReason_, c.leftReason);
+    }
+    // Impressions are stored on the statistics queue.
+    WDFRunSyncOnQueue(WDFStatisticsQueue(), [] {});
+    const auto& seen = impressions_->impressions;
+    const bool succeededAfterRefresh =
+        std::find(seen.begin(), seen.end(), kWDFImpressionRequestSucceededAfterTokenRefresh) != seen.end();
+    EXPECT_EQ(succeededAfterRefresh, c.code == grpc::StatusCode::UNAUTHENTICATED && c.knocks);
+  }
 }
 
 }  // namespace
