@@ -428,9 +428,13 @@ grpc::Status LocalMeetingsService::Impl::serve(grpc::ServerContext* context, con
   const void* servedKey = static_cast<grpc::ServerContextBase*>(context);
   std::optional<Fault> fault;
   size_t logIndex = 0;
+  int64_t arrivedMs = 0;
   Caller caller;
   {
     absl::MutexLock lock(&mu);
+    // A delay counts from the call's arrival, which is also when the log
+    // shows it: a clock moved after that moves the answer.
+    arrivedMs = nowMsLocked();
     served.insert(servedKey);
     LoggedCall call;
     call.method = path;
@@ -488,7 +492,7 @@ grpc::Status LocalMeetingsService::Impl::serve(grpc::ServerContext* context, con
       return grpc::Status(grpc::StatusCode::CANCELLED, "dropped");
     }
     if (fault->kind == Fault::Kind::kDelay) {
-      int64_t until = nowMsLocked() + fault->delayMs;
+      int64_t until = arrivedMs + fault->delayMs;
       while (!stopping && !context->IsCancelled() && nowMsLocked() < until) {
         changed.WaitWithTimeout(&mu, absl::Milliseconds(20));
       }
