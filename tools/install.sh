@@ -10,6 +10,7 @@ packages=(
   libprotobuf-dev protobuf-compiler libgrpc++-dev protobuf-compiler-grpc
   libtgowt-dev
   libcurl4-openssl-dev libsqlite3-dev libjsoncpp-dev libicu-dev
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )
 # `make fuzz` (install.sh --fuzz) also needs clang and its runtime, which
 # holds libFuzzer; `make test` does not.
