@@ -1,21 +1,22 @@
-#include "app/Observable/Bridges/CurlTransferLoop.h"
+#include "platform/network/CurlTransferLoop.h"
 
 #include <utility>
 
-#include "app/Observable/Bridges/CurlTransfer.h"
+#include "platform/network/CurlClient.h"
 
-namespace vantrel {
+namespace platform::network {
 namespace {
 
 // Upper bound on one wait; libcurl shortens it for its own timers, and
 // add()/remove() wake the loop at once.
-constexpr int kPollMilliseconds = 1000;
+constexpr int kCurlTransferLoopPollMilliseconds = 1000;
 
 }  // namespace
 
-CurlTransferLoop::CurlTransferLoop() {
-  platform::network::CurlClient::initializeLibrary();
+CurlTransferLoop::CurlTransferLoop(long maxConnectionsPerHost) {
+  CurlClient::initializeLibrary();
   multi_ = curl_multi_init();
+  if (maxConnectionsPerHost > 0) curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, maxConnectionsPerHost);
   thread_ = std::thread([this] { run(); });
 }
 
@@ -29,7 +30,7 @@ CurlTransferLoop::~CurlTransferLoop() {
   curl_multi_cleanup(multi_);
 }
 
-void CurlTransferLoop::add(std::shared_ptr<CurlTransfer> transfer) {
+void CurlTransferLoop::add(std::shared_ptr<CurlLoopTransfer> transfer) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     toAdd_.push_back(std::move(transfer));
@@ -37,7 +38,7 @@ void CurlTransferLoop::add(std::shared_ptr<CurlTransfer> transfer) {
   curl_multi_wakeup(multi_);
 }
 
-void CurlTransferLoop::remove(std::shared_ptr<CurlTransfer> transfer) {
+void CurlTransferLoop::remove(std::shared_ptr<CurlLoopTransfer> transfer) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     toRemove_.push_back(std::move(transfer));
@@ -46,7 +47,7 @@ void CurlTransferLoop::remove(std::shared_ptr<CurlTransfer> transfer) {
 }
 
 bool CurlTransferLoop::applyCommands() {
-  std::vector<std::shared_ptr<CurlTransfer>> adds, removes;
+  std::vector<std::shared_ptr<CurlLoopTransfer>> adds, removes;
   bool quit;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -90,7 +91,7 @@ void CurlTransferLoop::run() {
     int stillRunning = 0;
     curl_multi_perform(multi_, &stillRunning);
     finishCompleted();
-    curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
+    curl_multi_poll(multi_, nullptr, 0, kCurlTransferLoopPollMilliseconds, nullptr);
   }
   for (auto& [handle, transfer] : std::exchange(running_, {})) {
     curl_multi_remove_handle(multi_, handle);
@@ -98,4 +99,4 @@ void CurlTransferLoop::run() {
   }
 }
 
-}  // namespace vantrel
+}  // namespace platform::network

@@ -3,6 +3,8 @@
 namespace local_meetings {
 namespace {
 
+using namespace testing_fixture;  // NOLINT: the shared fixture and helpers
+
 // --- Join states ---
 
 TEST_F(LocalMeetingsServiceTest, NewDevicesLandInTheStateTheSpaceRulesGive) {

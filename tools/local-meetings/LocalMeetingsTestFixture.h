@@ -32,13 +32,14 @@
 #include "protos/wire/zintra/rtc/meetings/v1/question_service.grpc.pb.h"
 #include "protos/wire/zintra/rtc/meetings/v1/user_service.grpc.pb.h"
 
-namespace local_meetings {
-namespace {
+// Not in an anonymous namespace: several test files include this, and
+// GoogleTest needs one fixture class per name across the executable.
+namespace local_meetings::testing_fixture {
 
 using Device = v1::MeetingDevice;
 
 // 2026-12-17 12:00:00 UTC.
-constexpr int64_t kStartMs = 1797508800000;
+inline constexpr int64_t kStartMs = 1797508800000;
 
 // Who calls: the access token (user) and the meeting token last received.
 struct Who {
@@ -58,14 +59,14 @@ struct Reply {
   bool has(const std::string& key) const { return headers.count(key) > 0; }
 };
 
-std::multimap<std::string, std::string> copyMetadata(const std::multimap<grpc::string_ref, grpc::string_ref>& from) {
+inline std::multimap<std::string, std::string> copyMetadata(const std::multimap<grpc::string_ref, grpc::string_ref>& from) {
   std::multimap<std::string, std::string> to;
   for (const auto& [key, value] : from)
     to.emplace(std::string(key.data(), key.size()), std::string(value.data(), value.size()));
   return to;
 }
 
-void prepare(grpc::ClientContext& context, const Who& who) {
+inline void prepare(grpc::ClientContext& context, const Who& who) {
   if (!who.user.empty()) context.AddMetadata("authorization", "Bearer " + who.user);
   if (!who.meetingToken.empty()) context.AddMetadata("x-qalv-meeting-token", who.meetingToken);
 }
@@ -82,7 +83,7 @@ Reply invoke(Stub* stub, grpc::Status (Stub::*method)(grpc::ClientContext*, cons
   return reply;
 }
 
-v1::ErrorDetails detailsOf(const Reply& reply) { return meetings::readErrorDetails(&reply.trailers).details; }
+inline v1::ErrorDetails detailsOf(const Reply& reply) { return meetings::readErrorDetails(&reply.trailers).details; }
 
 class LocalMeetingsServiceTest : public ::testing::Test {
  protected:
@@ -142,5 +143,4 @@ class LocalMeetingsServiceTest : public ::testing::Test {
   std::shared_ptr<grpc::Channel> channel_;
 };
 
-}  // namespace
-}  // namespace local_meetings
+}  // namespace local_meetings::testing_fixture

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/Observable/Bridges/CurlTransfer.h"
-#include "app/Observable/Bridges/CurlTransferLoop.h"
+#include "platform/network/CurlTransferLoop.h"
 
 namespace vantrel {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 class CurlSessionFetcher : public SessionFetcher {
  public:
   CurlSessionFetcher(URLRequest request, platform::dispatch::QueuePtr callbackQueue,
-                     std::shared_ptr<CurlTransferLoop> loop)
+                     std::shared_ptr<platform::network::CurlTransferLoop> loop)
       : transfer_(std::make_shared<CurlTransfer>(std::move(request), std::move(callbackQueue))),
         loop_(std::move(loop)) {}
 
@@ -43,7 +43,7 @@ class CurlSessionFetcher : public SessionFetcher {
 
  private:
   std::shared_ptr<CurlTransfer> transfer_;
-  std::shared_ptr<CurlTransferLoop> loop_;
+  std::shared_ptr<platform::network::CurlTransferLoop> loop_;
   std::optional<std::filesystem::path> destination_;
   ConfigurationBlock configurationBlock_;
   ProgressBlock progressBlock_;
@@ -61,7 +61,7 @@ CurlSessionFetcherService::~CurlSessionFetcherService() = default;
 std::shared_ptr<SessionFetcher> CurlSessionFetcherService::fetcherWithRequest(const URLRequest& request) {
   // One transfer thread per service, started by its first fetch.
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!loop_) loop_ = std::make_shared<CurlTransferLoop>();
+  if (!loop_) loop_ = std::make_shared<platform::network::CurlTransferLoop>();
   return std::make_shared<CurlSessionFetcher>(request, callbackQueue_, loop_);
 }
 

@@ -6,9 +6,11 @@
 #include "app/Observable/Bridges/SessionFetcher.h"
 #include "platform/dispatch/DispatchQueue.h"
 
-namespace vantrel {
-
+namespace platform::network {
 class CurlTransferLoop;
+}
+
+namespace vantrel {
 
 // The fetch facility over libcurl. Only http and https URLs are fetched (also
 // across redirects); all transfers share one background thread, and every
@@ -24,7 +26,7 @@ class CurlSessionFetcherService : public SessionFetcherService {
  private:
   platform::dispatch::QueuePtr callbackQueue_;
   std::mutex mutex_;
-  std::shared_ptr<CurlTransferLoop> loop_;
+  std::shared_ptr<platform::network::CurlTransferLoop> loop_;
 };
 
 }  // namespace vantrel

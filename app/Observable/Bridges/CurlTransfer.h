@@ -9,6 +9,7 @@
 #include "app/Observable/Bridges/SessionFetcher.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/network/CurlClient.h"
+#include "platform/network/CurlTransferLoop.h"
 
 namespace vantrel {
 
@@ -16,10 +17,10 @@ namespace vantrel {
 // callbacks to post to the callback queue. Set up on the caller's thread, then
 // driven only by the transfer loop; the callback queue reads nothing but the
 // stop flag and the handlers fixed at setup.
-class CurlTransfer : public std::enable_shared_from_this<CurlTransfer> {
+class CurlTransfer : public platform::network::CurlLoopTransfer, public std::enable_shared_from_this<CurlTransfer> {
  public:
   CurlTransfer(URLRequest request, platform::dispatch::QueuePtr callbackQueue);
-  ~CurlTransfer();
+  ~CurlTransfer() override;
   CurlTransfer(const CurlTransfer&) = delete;
   CurlTransfer& operator=(const CurlTransfer&) = delete;
 
@@ -28,15 +29,15 @@ class CurlTransfer : public std::enable_shared_from_this<CurlTransfer> {
   bool prepare(const URLSessionConfiguration& configuration, std::optional<std::filesystem::path> destination,
                SessionFetcher::ProgressBlock progress, SessionFetcher::CompletionHandler completion);
 
-  CURL* handle() const { return client_ ? client_->handle() : nullptr; }
-  bool isStopped() const { return stopped_.load(std::memory_order_acquire); }
+  CURL* handle() const override { return client_ ? client_->handle() : nullptr; }
+  bool isStopped() const override { return stopped_.load(std::memory_order_acquire); }
   void stop() { stopped_.store(true, std::memory_order_release); }
 
   // Loop thread: the transfer ended with |code|; settles the body and posts
   // the completion.
-  void finish(CURLcode code);
+  void finish(CURLcode code) override;
   // Loop thread (or teardown): drops a half-written body.
-  void discard();
+  void discard() override;
 
  private:
   // Loop thread: one chunk of a success response's body.
