@@ -9,12 +9,14 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/PubSub/PSEvent.h"
 
 namespace chat::frontend::tolvanes {
 class PushNotification;
-}
+class TolvaneMessage;
+}  // namespace chat::frontend::tolvanes
 namespace communication::media::viewer {
 class ViewerChannelToClient;
 }
@@ -29,6 +31,7 @@ class ReactionPushNotification;
 }
 
 class BOJTolvaneCalling;
+class BOJTolvaneParticipant;
 class BOJVideoCapture;
 
 class BOJTolvaneCallEvent : public PSEvent {
@@ -108,6 +111,63 @@ class BOJTolvaneCallTolvaneIDUpdatedEvent : public BOJTolvaneCallEvent {
  public:
   explicit BOJTolvaneCallTolvaneIDUpdatedEvent(std::shared_ptr<BOJTolvaneCalling> call)
       : BOJTolvaneCallEvent(std::move(call)) {}
+};
+
+// Never published: the call keeps no participant list.
+class BOJTolvaneCallParticipantEvent : public BOJTolvaneCallEvent {
+  PS_EVENT_CLASS(BOJTolvaneCallParticipantEvent, BOJTolvaneCallEvent)
+ public:
+  BOJTolvaneCallParticipantEvent(std::shared_ptr<BOJTolvaneCalling> call,
+                                 std::shared_ptr<BOJTolvaneParticipant> participant)
+      : BOJTolvaneCallEvent(std::move(call)), participant_(std::move(participant)) {}
+  const std::shared_ptr<BOJTolvaneParticipant>& participant() const { return participant_; }
+
+ private:
+  std::shared_ptr<BOJTolvaneParticipant> participant_;
+};
+
+class BOJTolvaneCallParticipantAddedEvent : public BOJTolvaneCallParticipantEvent {
+  PS_EVENT_CLASS(BOJTolvaneCallParticipantAddedEvent, BOJTolvaneCallParticipantEvent)
+ public:
+  using BOJTolvaneCallParticipantEvent::BOJTolvaneCallParticipantEvent;
+};
+
+class BOJTolvaneCallParticipantModifiedEvent : public BOJTolvaneCallParticipantEvent {
+  PS_EVENT_CLASS(BOJTolvaneCallParticipantModifiedEvent, BOJTolvaneCallParticipantEvent)
+ public:
+  using BOJTolvaneCallParticipantEvent::BOJTolvaneCallParticipantEvent;
+};
+
+class BOJTolvaneCallParticipantRemovedEvent : public BOJTolvaneCallParticipantEvent {
+  PS_EVENT_CLASS(BOJTolvaneCallParticipantRemovedEvent, BOJTolvaneCallParticipantEvent)
+ public:
+  using BOJTolvaneCallParticipantEvent::BOJTolvaneCallParticipantEvent;
+};
+
+class BOJTolvaneCallClientDataReceivedEvent : public BOJTolvaneCallEvent {
+  PS_EVENT_CLASS(BOJTolvaneCallClientDataReceivedEvent, BOJTolvaneCallEvent)
+ public:
+  BOJTolvaneCallClientDataReceivedEvent(std::shared_ptr<BOJTolvaneCalling> call, std::string senderParticipantID,
+                                        std::vector<uint8_t> data)
+      : BOJTolvaneCallEvent(std::move(call)), senderParticipantID_(std::move(senderParticipantID)), data_(std::move(data)) {}
+  const std::string& senderParticipantID() const { return senderParticipantID_; }
+  const std::vector<uint8_t>& data() const { return data_; }
+
+ private:
+  std::string senderParticipantID_;
+  std::vector<uint8_t> data_;
+};
+
+class BOJTolvaneCallTolvaneMessageReceivedEvent : public BOJTolvaneCallEvent {
+  PS_EVENT_CLASS(BOJTolvaneCallTolvaneMessageReceivedEvent, BOJTolvaneCallEvent)
+ public:
+  BOJTolvaneCallTolvaneMessageReceivedEvent(std::shared_ptr<BOJTolvaneCalling> call,
+                                            std::shared_ptr<const chat::frontend::tolvanes::TolvaneMessage> message)
+      : BOJTolvaneCallEvent(std::move(call)), message_(std::move(message)) {}
+  const std::shared_ptr<const chat::frontend::tolvanes::TolvaneMessage>& message() const { return message_; }
+
+ private:
+  std::shared_ptr<const chat::frontend::tolvanes::TolvaneMessage> message_;
 };
 
 class BOJTolvaneCallRemoteAudioMuteRequestedEvent : public BOJTolvaneCallEvent {
@@ -334,4 +394,10 @@ class BOJConnectivityChangedEvent : public BOJTolvaneCallEvent {
 
  private:
   bool connected_;
+};
+
+// Published by the media side (not a call event) when the camera switches
+// between camera and screencast content.
+class BOJTolvaneMediaScreencastStateUpdatedEvent : public PSEvent {
+  PS_EVENT_CLASS(BOJTolvaneMediaScreencastStateUpdatedEvent, PSEvent)
 };

@@ -1,8 +1,12 @@
 #pragma once
 
 // What the meeting decides for its call: the call information made once at
-// set-up and the resolve information known only when the meeting joins.
-// Plain values; messages are shared immutably.
+// set-up (normally through BOJTolvaneCallInfoBuilder) and the resolve
+// information known only when the meeting joins. The call rebuilds its call
+// information once, at join, to add the resolve information.
+// Plain values, safe to copy to any thread; messages are shared immutably
+// and a built call information is never changed in place. Empty strings
+// stand for absent ids unless a field is optional.
 
 #include <cstdint>
 #include <functional>
@@ -101,6 +105,21 @@ class BOJLASClient {
                           Completion<zintra::rtc::largeaudience::v1::JoinViewerResponse> completion);
 };
 
+struct BOJTolvaneCallResolveInfo {
+  bool isCompanionMode = false;
+  std::string tolvaneID;
+  std::optional<int64_t> participantInvitationID;
+  std::string localParticipantID;
+  std::string meetingSpaceID;
+  std::string meetingCode;
+  std::shared_ptr<const communication::meetings::cse::VexalKeyData> vexalKeyData;
+  // Guest users only.
+  std::optional<std::string> syntheticID;
+};
+
+// The REST transport's base URL when the meeting names none.
+extern const char kBOJDefaultLoksetBaseURL[];
+
 struct BOJTolvaneCallInfo {
   std::shared_ptr<const com::zintra::wolk::mediaengines::sdk::VideoCallOptions> videoCallOptions;
   std::string participantLogID;
@@ -116,16 +135,69 @@ struct BOJTolvaneCallInfo {
   std::shared_ptr<BOJSessionClient> sessionClient;
   std::shared_ptr<BOJRTCSupportClient> rtcSupportClient;
   std::shared_ptr<BOJLASClient> lasClient;
+
+  // Camera frames in NV12 full range instead of BGRA.
+  bool useNV12Rendering = false;
+  // Null until the join.
+  std::shared_ptr<const BOJTolvaneCallResolveInfo> resolveInfo;
+  // Follow the resolve information; absent without one.
+  std::optional<std::string> tolvaneID;
+  std::optional<int64_t> participantInvitationID;
+  // Where the call came from; the builder never sets them.
+  std::optional<std::string> roomName;
+  std::optional<std::string> roomDomain;
+  std::optional<std::string> calendarID;
+  std::optional<std::string> eventID;
+  std::optional<std::string> externalKeyName;
+  std::optional<std::string> externalKeyID;
+  std::optional<std::string> tolvaneUrl;
+
+  // Builds with a configuration whose cellular permission is
+  // |isCellularUsageAllowed| and whose network-thread and view-request
+  // switches come from |videoCallOptions|.
+  static BOJTolvaneCallInfo callInfoWithResolveInfo(
+      std::shared_ptr<const BOJTolvaneCallResolveInfo> resolveInfo,
+      std::shared_ptr<const com::zintra::wolk::mediaengines::sdk::VideoCallOptions> videoCallOptions,
+      std::string participantLogID, std::string guestUserID, bool isCellularUsageAllowed, std::string loksetBaseURL,
+      bool useNV12Rendering);
+  // The call information of the join: built anew with |resolveInfo| and
+  // |participantLogID|, keeping this one's options, ids, switches, sources
+  // and clients. Origin identifiers are not kept (the builder has none).
+  BOJTolvaneCallInfo rebuiltWithResolveInfo(std::shared_ptr<const BOJTolvaneCallResolveInfo> resolveInfo,
+                                            std::string participantLogID) const;
+
+  // The same without log ids, with the default base URL and cellular use allowed.
+  static BOJTolvaneCallInfo callInfoWithResolveInfo(
+      std::shared_ptr<const BOJTolvaneCallResolveInfo> resolveInfo,
+      std::shared_ptr<const com::zintra::wolk::mediaengines::sdk::VideoCallOptions> videoCallOptions);
 };
 
-struct BOJTolvaneCallResolveInfo {
-  bool isCompanionMode = false;
-  std::string tolvaneID;
-  std::optional<int64_t> participantInvitationID;
-  std::string localParticipantID;
-  std::string meetingSpaceID;
-  std::string meetingCode;
-  std::shared_ptr<const communication::meetings::cse::VexalKeyData> vexalKeyData;
-  // Guest users only.
-  std::optional<std::string> syntheticID;
+// Everything settable of the call information; build() derives the rest.
+struct BOJTolvaneCallInfoBuilder {
+  std::shared_ptr<const BOJTolvaneCallResolveInfo> resolveInfo;
+  std::shared_ptr<const com::zintra::wolk::mediaengines::sdk::VideoCallOptions> videoCallOptions;
+  std::string participantLogID;
+  std::string guestUserID;
+  // Empty means the default base URL.
+  std::string loksetBaseURL;
+  bool useNV12Rendering = false;
+  bool useManualVideoCaptureSetup = false;
+  std::shared_ptr<BOJImpressionBuffer> impressionBuffer;
+  std::shared_ptr<BOJLayoutInfoStats> layoutInfoStats;
+  std::shared_ptr<BOJLiveSharingStatsProvider> liveSharingStatsProvider;
+  BOJTolvaneConfigurationRef configuration;
+  bool isSingleCaptureSessionEnabled = false;
+  bool isServerSideInitialRemoteMediaStateEnabled = false;
+  std::shared_ptr<BOJSessionClient> sessionClient;
+  std::shared_ptr<BOJRTCSupportClient> rtcSupportClient;
+  std::shared_ptr<BOJLASClient> lasClient;
+
+  // A new call information; the call id and invitation id come from the
+  // resolve information (an empty call id counts as none). The builder is
+  // left as it was.
+  BOJTolvaneCallInfo build() const;
+
+  // A copy of |options|, or a new empty message for null; never null.
+  static std::shared_ptr<const com::zintra::wolk::mediaengines::sdk::VideoCallOptions> videoCallOptionsWithVideoCallOptions(
+      const std::shared_ptr<const com::zintra::wolk::mediaengines::sdk::VideoCallOptions>& options);
 };
