@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "app/Logging/EUKLog.h"
+#include "orvandakit/Services/SettingsService/SettingsServiceImpl.h"
 #include "voskkit/Signaling/WDFEnvironmentUtil.h"
 
 const char* const kQEMCommandLineUsage =
@@ -18,7 +20,8 @@ const char* const kQEMCommandLineUsage =
     "                         (default: as the device flags say; helper when they say nothing)\n"
     "  --meetings-endpoint=HOST:PORT\n"
     "                         meetings back end to use, e.g. 127.0.0.1:50051 for a local one\n"
-    "                         (empty or absent: the built-in address)\n"
+    "                         (empty: the built-in address; absent: the stored endpoint\n"
+    "                         setting, else the built-in address)\n"
     "\n"
     "Environment:\n"
     "  ORVANDA_HOME           data directory (default: $XDG_DATA_HOME/orvanda)\n";
@@ -40,44 +43,32 @@ std::optional<uint64_t> qemCommandLineLevel(const std::string& text) {
   return std::nullopt;
 }
 
-bool qemCommandLineValidPort(const std::string& text) {
-  if (text.empty() || text.size() > 5) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
+// At most the first |kQEMStoredEndpointShown| characters of a stored text,
+// bytes outside printable ASCII replaced, for a log line.
+constexpr size_t kQEMStoredEndpointShown = 40;
+
+std::string qemCommandLineShownText(const std::string& text) {
+  std::string shown = text.substr(0, kQEMStoredEndpointShown);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
   }
-  const int port = std::stoi(text);
-  return port >= 1 && port <= 65535;
+  if (text.size() > kQEMStoredEndpointShown) shown += "...";
+  return shown;
+}
+
+WDFBackEnd qemCommandLineBackEnd(EndpointSetting setting) {
+  switch (setting) {
+    case EndpointSetting::meetings:
+      return WDFBackEnd::kMeetings;
+    case EndpointSetting::largeAudience:
+      return WDFBackEnd::kLAS;
+    case EndpointSetting::supportData:
+      return WDFBackEnd::kRTCSupport;
+  }
+  return WDFBackEnd::kMeetings;
 }
 
 }  // namespace
-
-bool QEMIsValidEndpoint(const std::string& address) {
-  std::string host;
-  std::string port;
-  if (!address.empty() && address.front() == '[') {
-    const size_t close = address.find(']');
-    if (close == std::string::npos || close + 1 >= address.size() || address[close + 1] != ':') return false;
-    host = address.substr(1, close - 1);
-    port = address.substr(close + 2);
-    if (host.empty()) return false;
-    for (char c : host) {
-      const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-      if (!hex && c != ':' && c != '.') return false;
-    }
-    return qemCommandLineValidPort(port);
-  }
-  const size_t colon = address.find(':');
-  if (colon == std::string::npos || address.find(':', colon + 1) != std::string::npos) return false;
-  host = address.substr(0, colon);
-  port = address.substr(colon + 1);
-  if (host.empty()) return false;
-  for (char c : host) {
-    const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
-                         c == '-' || c == '_';
-    if (!allowed) return false;
-  }
-  return qemCommandLineValidPort(port);
-}
 
 QEMCommandLine QEMParseCommandLine(const std::vector<std::string>& args) {
   QEMCommandLine result;
@@ -100,7 +91,7 @@ QEMCommandLine QEMParseCommandLine(const std::vector<std::string>& args) {
       result.startup.crashReportStartUpService = false;
     } else if (qemCommandLineStartsWith(arg, kQEMMeetingsEndpointPrefix)) {
       std::string endpoint = arg.substr(sizeof(kQEMMeetingsEndpointPrefix) - 1);
-      if (!endpoint.empty() && !QEMIsValidEndpoint(endpoint)) {
+      if (!endpoint.empty() && !WDFEnvironmentUtil::isValidEndpointAddress(endpoint)) {
         result.error = "'" + endpoint + "' is not HOST:PORT (port 1-65535) in '" + arg + "'";
         return result;
       }
@@ -117,4 +108,18 @@ void QEMApplyCommandLineEndpoints(const QEMCommandLine& commandLine) {
   if (commandLine.meetingsEndpoint) {
     WDFEnvironmentUtil::setEndpointOverride(WDFBackEnd::kMeetings, *commandLine.meetingsEndpoint);
   }
+}
+
+void QEMApplyStartupEndpoints(const QEMCommandLine& commandLine,
+                              const platform::storage::UserDefaults::Ptr& userDefaults) {
+  for (EndpointSetting setting : EndpointSettingAllCases()) {
+    const std::string address = SettingsServiceImpl::storedEndpoint(userDefaults, setting);
+    if (address.empty()) continue;
+    if (!WDFEnvironmentUtil::setEndpointOverride(qemCommandLineBackEnd(setting), address)) {
+      EUK_LOG_ERROR("Ignoring the endpoint setting %@: '%@' (%d characters) is not HOST:PORT (port 1-65535)",
+                    SettingsServiceImpl::key(setting), qemCommandLineShownText(address),
+                    static_cast<int>(address.size()));
+    }
+  }
+  QEMApplyCommandLineEndpoints(commandLine);
 }

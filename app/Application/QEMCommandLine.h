@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Application/QEMStartupBindings.h"
+#include "platform/storage/UserDefaults.h"
 
 extern const char* const kQEMCommandLineUsage;
 
@@ -26,10 +27,13 @@ struct QEMCommandLine {
 // |args| without the program name.
 QEMCommandLine QEMParseCommandLine(const std::vector<std::string>& args);
 
-// Whether |address| is "host:port" or "[v6-address]:port" with a port of
-// 1-65535 and a host without spaces, slashes or other separators.
-bool QEMIsValidEndpoint(const std::string& address);
-
 // Sets the endpoint overrides the command line names; every client made
 // afterwards follows them.
 void QEMApplyCommandLineEndpoints(const QEMCommandLine& commandLine);
+
+// The endpoints the program starts with: each non-empty endpoint setting of
+// the device in |userDefaults| (the standard user defaults in the program),
+// then the command line's, which wins. A malformed stored endpoint is left
+// out with one log line naming its key.
+void QEMApplyStartupEndpoints(const QEMCommandLine& commandLine,
+                              const platform::storage::UserDefaults::Ptr& userDefaults);

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Logging/EUKLogLevel.h"
+#include "orvandakit/Services/SettingsService/SettingsServiceImpl.h"
+#include "platform/storage/ScopedTemporaryHome.h"
+#include "platform/storage/UserDefaults.h"
+#include "qem/Libraries/Logging/QEMLogCapture.h"
 #include "voskkit/Signaling/WDFEnvironmentUtil.h"
 
 namespace {
@@ -79,6 +84,66 @@ TEST(QEMCommandLineTest, EndpointDecidesTheMeetingsAddress) {
   QEMApplyCommandLineEndpoints(QEMParseCommandLine({"--meetings-endpoint="}));
   EXPECT_EQ(WDFEnvironmentUtil::addressForBackEnd(WDFBackEnd::kMeetings, 0), table);
   EXPECT_EQ(table.substr(table.rfind(':')), ":443");
+}
+
+// Start-up: each stored endpoint becomes its back end's override, the
+// command line's meetings endpoint (even empty) wins, and a malformed stored
+// endpoint is left out with one capped log line naming its key.
+TEST(QEMCommandLineTest, StartupEndpointsComeFromSettingsAndTheCommandLineWins) {
+  platform::storage::ScopedTemporaryHome home;
+  const WDFBackEnd backEnds[] = {WDFBackEnd::kMeetings, WDFBackEnd::kLAS, WDFBackEnd::kRTCSupport};
+  const std::string longText = "https://" + std::string(5000, 'x') + ":443";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string meetings, las, support;
+    // Expected addresses; empty: the table's.
+    std::string wantMeetings, wantLAS, wantSupport;
+    const char* loggedKey = nullptr;
+  } cases[] = {
+      {"settings only", {}, "127.0.0.1:1", "127.0.0.1:2", "[::1]:3", "127.0.0.1:1", "127.0.0.1:2", "[::1]:3"},
+      {"command line wins", {"--meetings-endpoint=127.0.0.1:9"}, "127.0.0.1:1", "", "", "127.0.0.1:9", "", ""},
+      {"empty command line wins", {"--meetings-endpoint="}, "127.0.0.1:1", "", "", "", "", ""},
+      {"malformed meetings setting", {}, "meetings.test", "127.0.0.1:2", "", "", "127.0.0.1:2", "",
+       "OrvandaKit_SettingsService.meetingsEndpointSettingsKey"},
+      {"malformed, command line still applies", {"--meetings-endpoint=127.0.0.1:9"}, "h:0", "", "", "127.0.0.1:9", "",
+       "", "OrvandaKit_SettingsService.meetingsEndpointSettingsKey"},
+      {"long URL in a setting", {}, "", "", longText, "", "", "",
+       "OrvandaKit_SettingsService.supportDataEndpointSettingsKey"},
+      {"spaces", {}, "", " 127.0.0.1:2", "", "", "", "", "OrvandaKit_SettingsService.largeAudienceEndpointSettingsKey"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto defaults = platform::storage::UserDefaults::atPath(home.path() / (std::string(c.name) + ".json"));
+    const std::pair<EndpointSetting, std::string> stored[] = {{EndpointSetting::meetings, c.meetings},
+                                                              {EndpointSetting::largeAudience, c.las},
+                                                              {EndpointSetting::supportData, c.support}};
+    for (const auto& [setting, address] : stored) {
+      if (!address.empty()) defaults->setString(SettingsServiceImpl::key(setting), address);
+    }
+    QEMLogCapture logs;
+    const QEMCommandLine commandLine = QEMParseCommandLine(c.args);
+    ASSERT_FALSE(commandLine.error.has_value());
+    QEMApplyStartupEndpoints(commandLine, defaults);
+
+    const std::string wanted[] = {c.wantMeetings, c.wantLAS, c.wantSupport};
+    const std::string tables[] = {WDFEnvironmentUtil::meetingsGRPCHostForEnvironment(1),
+                                  WDFEnvironmentUtil::lasGRPCHostForEnvironment(1),
+                                  WDFEnvironmentUtil::rtcSupportGRPCHostForEnvironment(1)};
+    for (size_t i = 0; i < std::size(backEnds); ++i) {
+      EXPECT_EQ(WDFEnvironmentUtil::addressForBackEnd(backEnds[i], 1),
+                wanted[i].empty() ? tables[i] + ":443" : wanted[i]);
+    }
+    const std::vector<std::string> errors = logs.texts(EUKLogLevelError);
+    if (c.loggedKey) {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find(c.loggedKey), std::string::npos) << errors[0];
+      EXPECT_LT(errors[0].size(), 300u);
+    } else {
+      EXPECT_TRUE(errors.empty());
+    }
+    for (WDFBackEnd backEnd : backEnds) WDFEnvironmentUtil::setEndpointOverride(backEnd, "");
+  }
 }
 
 }  // namespace

@@ -34,6 +34,18 @@ std::string environmentHost(const char* service, uint64_t environment, bool meet
   return std::string(service) + (label.empty() ? "" : "." + label) + ".orvanda.invalid";
 }
 
+// The longest host name DNS can carry.
+constexpr size_t kEnvironmentMaxHostLength = 253;
+
+bool environmentValidPort(const std::string& text) {
+  if (text.empty() || text.size() > 5) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  const int port = std::stoi(text);
+  return port >= 1 && port <= 65535;
+}
+
 }  // namespace
 
 std::string WDFEnvironmentUtil::tolvanesLoksetBaseURLForEnvironment(uint64_t environment) {
@@ -66,9 +78,11 @@ std::string WDFEnvironmentUtil::addressForBackEnd(WDFBackEnd backEnd, uint64_t e
   return channelWithHost(meetingsGRPCHostForEnvironment(environment), kDefaultPort);
 }
 
-void WDFEnvironmentUtil::setEndpointOverride(WDFBackEnd backEnd, const std::string& address) {
+bool WDFEnvironmentUtil::setEndpointOverride(WDFBackEnd backEnd, const std::string& address) {
+  if (!address.empty() && !isValidEndpointAddress(address)) return false;
   std::lock_guard<std::mutex> lock(environmentOverrideMutex());
   environmentOverrides()[static_cast<size_t>(backEnd)] = address;
+  return true;
 }
 
 std::optional<std::string> WDFEnvironmentUtil::endpointOverride(WDFBackEnd backEnd) {
@@ -80,6 +94,30 @@ std::optional<std::string> WDFEnvironmentUtil::endpointOverride(WDFBackEnd backE
 
 std::string WDFEnvironmentUtil::channelWithHost(const std::string& host, int port) {
   return host + ":" + std::to_string(port);
+}
+
+bool WDFEnvironmentUtil::isValidEndpointAddress(const std::string& address) {
+  if (!address.empty() && address.front() == '[') {
+    const size_t close = address.find(']');
+    if (close == std::string::npos || close + 1 >= address.size() || address[close + 1] != ':') return false;
+    const std::string host = address.substr(1, close - 1);
+    if (host.empty() || host.size() > kEnvironmentMaxHostLength) return false;
+    for (char c : host) {
+      const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+      if (!hex && c != ':' && c != '.') return false;
+    }
+    return environmentValidPort(address.substr(close + 2));
+  }
+  const size_t colon = address.find(':');
+  if (colon == std::string::npos || address.find(':', colon + 1) != std::string::npos) return false;
+  const std::string host = address.substr(0, colon);
+  if (host.empty() || host.size() > kEnvironmentMaxHostLength) return false;
+  for (char c : host) {
+    const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+                         c == '-' || c == '_';
+    if (!allowed) return false;
+  }
+  return environmentValidPort(address.substr(colon + 1));
 }
 
 bool WDFEnvironmentUtil::isLoopbackAddress(const std::string& address) {

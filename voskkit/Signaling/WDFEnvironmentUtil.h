@@ -25,12 +25,17 @@ class WDFEnvironmentUtil {
   // "host:port" for the back end: the override when one is set, else the
   // table's host and port 443.
   static std::string addressForBackEnd(WDFBackEnd backEnd, uint64_t environment);
-  // "host:port"; empty clears it.
-  static void setEndpointOverride(WDFBackEnd backEnd, const std::string& address);
+  // "host:port"; empty clears it. An address isValidEndpointAddress refuses
+  // is not taken: false, and the earlier override stays.
+  static bool setEndpointOverride(WDFBackEnd backEnd, const std::string& address);
   static std::optional<std::string> endpointOverride(WDFBackEnd backEnd);
 
   // "%s:%d".
   static std::string channelWithHost(const std::string& host, int port);
+  // Whether |address| is "host:port" or "[v6-address]:port": a port of
+  // 1-65535 in plain digits and a host of at most 253 letters, digits, '.',
+  // '-' or '_' (no scheme, path, user or spaces).
+  static bool isValidEndpointAddress(const std::string& address);
   // Whether |address| ("host:port") names this machine: 127.0.0.0/8,
   // "localhost" or [::1]. Only those may be reached without TLS.
   static bool isLoopbackAddress(const std::string& address);

@@ -9,6 +9,7 @@
 #include "app/Application/QEMProcessEntry.h"
 #include "app/Application/QEMStartupBindings.h"
 #include "platform/app/Application.h"
+#include "platform/storage/UserDefaults.h"
 
 int main(int argc, char** argv) {
   // A stop asked for while starting up ends the run as soon as it begins.
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   // Before any service exists, so every client follows the endpoints.
-  QEMApplyCommandLineEndpoints(commandLine);
+  QEMApplyStartupEndpoints(commandLine, platform::storage::UserDefaults::standard());
   QEMInstallStartupBindings(commandLine.startup);
   QEMInstallStartupHooks();
   return QEMProcessEntry(argc, argv);

@@ -22,6 +22,15 @@ const std::array<std::string, 12>& rawValues() {
   return values;
 }
 
+const std::array<std::string, 3>& endpointRawValues() {
+  static const std::array<std::string, 3> values = {
+      "meetingsEndpointSettingsKey",
+      "largeAudienceEndpointSettingsKey",
+      "supportDataEndpointSettingsKey",
+  };
+  return values;
+}
+
 }  // namespace
 
 const std::string& SettingRawValue(Setting setting) { return rawValues().at(static_cast<size_t>(setting)); }
@@ -40,5 +49,15 @@ const std::vector<Setting>& SettingAllCases() {
     for (size_t i = 0; i < rawValues().size(); ++i) cases.push_back(static_cast<Setting>(i));
     return cases;
   }();
+  return all;
+}
+
+const std::string& EndpointSettingRawValue(EndpointSetting setting) {
+  return endpointRawValues().at(static_cast<size_t>(setting));
+}
+
+const std::vector<EndpointSetting>& EndpointSettingAllCases() {
+  static const std::vector<EndpointSetting> all = {EndpointSetting::meetings, EndpointSetting::largeAudience,
+                                                   EndpointSetting::supportData};
   return all;
 }

@@ -28,3 +28,16 @@ const std::string& SettingRawValue(Setting setting);
 std::optional<Setting> SettingFromRawValue(std::string_view raw);
 // Every case, in case order.
 const std::vector<Setting>& SettingAllCases();
+
+// A back end's "host:port" chosen for this device. Endpoints are applied at
+// start-up, before any account is known, and hold for every account, so
+// their keys have no account part. The raw text is the key's last component.
+enum class EndpointSetting : uint8_t {
+  meetings = 0,
+  largeAudience = 1,
+  supportData = 2,
+};
+
+const std::string& EndpointSettingRawValue(EndpointSetting setting);
+// Every case, in case order.
+const std::vector<EndpointSetting>& EndpointSettingAllCases();

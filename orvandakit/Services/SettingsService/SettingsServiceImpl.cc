@@ -29,6 +29,17 @@ std::string SettingsServiceImpl::key(const EUKAccountID& accountID, Setting sett
   return accountID.identifier() + "." + kKeyComponent + "." + SettingRawValue(setting);
 }
 
+std::string SettingsServiceImpl::key(EndpointSetting setting) {
+  return std::string(kKeyComponent) + "." + EndpointSettingRawValue(setting);
+}
+
+std::string SettingsServiceImpl::storedEndpoint(const UserDefaults::Ptr& userDefaults, EndpointSetting setting) {
+  if (!userDefaults) return std::string();
+  auto stored = userDefaults->objectForKey(key(setting));
+  const std::string* text = stored ? stored->asString() : nullptr;
+  return text ? *text : std::string();
+}
+
 bool SettingsServiceImpl::isLowLightModeSettingEnabled() { return isLowLightModeSettingEnabled_.get(*this); }
 void SettingsServiceImpl::setIsLowLightModeSettingEnabled(bool value) { isLowLightModeSettingEnabled_.set(*this, value); }
 
@@ -100,6 +111,16 @@ void SettingsServiceImpl::setHasShownMeetingCodeScreenForFirstTimeGuestUser(bool
 bool SettingsServiceImpl::hasShownOnTheGoDisclaimerDialog() { return hasShownOnTheGoDisclaimerDialog_.get(*this); }
 void SettingsServiceImpl::setHasShownOnTheGoDisclaimerDialog(bool value) {
   hasShownOnTheGoDisclaimerDialog_.set(*this, value);
+}
+
+std::string SettingsServiceImpl::endpoint(EndpointSetting setting) { return storedEndpoint(userDefaults_, setting); }
+
+void SettingsServiceImpl::setEndpoint(EndpointSetting setting, const std::string& address) {
+  if (address.empty()) {
+    userDefaults_->removeObjectForKey(key(setting));
+  } else {
+    userDefaults_->setString(key(setting), address);
+  }
 }
 
 void SettingsServiceImpl::clearSettings() {

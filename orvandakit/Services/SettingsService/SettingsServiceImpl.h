@@ -13,7 +13,8 @@
 class SRLBindingsModuleBuilder;
 
 // One per account. Keys are "<account identifier>.OrvandaKit_SettingsService.
-// <setting raw value>"; all accounts share one user-defaults suite.
+// <setting raw value>", the device's endpoints "OrvandaKit_SettingsService.
+// <endpoint raw value>"; all accounts share one user-defaults suite.
 class SettingsServiceImpl : public PSObject, public TUOSettingsService, public SettingsServiceInternal {
  public:
   static constexpr char kKeyComponent[] = "OrvandaKit_SettingsService";
@@ -25,6 +26,10 @@ class SettingsServiceImpl : public PSObject, public TUOSettingsService, public S
   SettingsServiceImpl(EUKAccountIDRef accountID, platform::storage::UserDefaults::Ptr userDefaults);
 
   static std::string key(const EUKAccountID& accountID, Setting setting);
+  static std::string key(EndpointSetting setting);
+  // The endpoint stored in |userDefaults|, for start-up, when no service can
+  // be made yet: empty when absent or not text.
+  static std::string storedEndpoint(const platform::storage::UserDefaults::Ptr& userDefaults, EndpointSetting setting);
 
   bool isLowLightModeSettingEnabled() override;
   void setIsLowLightModeSettingEnabled(bool value) override;
@@ -50,6 +55,8 @@ class SettingsServiceImpl : public PSObject, public TUOSettingsService, public S
   void setHasShownMeetingCodeScreenForFirstTimeGuestUser(bool value) override;
   bool hasShownOnTheGoDisclaimerDialog() override;
   void setHasShownOnTheGoDisclaimerDialog(bool value) override;
+  std::string endpoint(EndpointSetting setting) override;
+  void setEndpoint(EndpointSetting setting, const std::string& address) override;
   void clearSettings() override;
 
   // SettingsServiceInternal

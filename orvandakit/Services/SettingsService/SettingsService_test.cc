@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/PubSub/PSObject.h"
@@ -138,6 +140,38 @@ TEST_F(SettingsServiceTest, MuteAllPublishesOncePerChangeAndClearPublishesNothin
   EXPECT_FALSE(service->isCloudDenoiserSettingSpecified());
   EXPECT_EQ(service->questionsSettingsMovedTooltipCount(), 0);
   EXPECT_EQ(defaults->allKeys(), std::vector<std::string>{"unrelated"});
+}
+
+// Endpoints belong to the device: every account's service sees the same
+// text, clearing an account keeps them, and the start-up reader (no service)
+// gets what the service stored.
+TEST_F(SettingsServiceTest, EndpointsAreSharedByAccountsAndSurviveClearSettings) {
+  const std::pair<EndpointSetting, const char*> keys[] = {
+      {EndpointSetting::meetings, "OrvandaKit_SettingsService.meetingsEndpointSettingsKey"},
+      {EndpointSetting::largeAudience, "OrvandaKit_SettingsService.largeAudienceEndpointSettingsKey"},
+      {EndpointSetting::supportData, "OrvandaKit_SettingsService.supportDataEndpointSettingsKey"},
+  };
+  ASSERT_EQ(EndpointSettingAllCases().size(), std::size(keys));
+  auto a = serviceFor("a");
+  auto b = serviceFor("b");
+  for (const auto& [setting, key] : keys) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(SettingsServiceImpl::key(setting), key);
+    EXPECT_EQ(a->endpoint(setting), "");
+    a->setEndpoint(setting, "127.0.0.1:5000" + std::to_string(static_cast<int>(setting)));
+    EXPECT_EQ(defaults->stringForKey(key), a->endpoint(setting));
+    EXPECT_EQ(b->endpoint(setting), a->endpoint(setting));
+    EXPECT_EQ(SettingsServiceImpl::storedEndpoint(defaults, setting), a->endpoint(setting));
+  }
+  a->clearSettings();
+  EXPECT_EQ(b->endpoint(EndpointSetting::meetings), "127.0.0.1:50000");
+
+  // Empty removes the key; a value of another type reads as empty.
+  b->setEndpoint(EndpointSetting::meetings, "");
+  EXPECT_FALSE(defaults->objectForKey(keys[0].second).has_value());
+  defaults->setInteger(keys[1].second, 443);
+  EXPECT_EQ(a->endpoint(EndpointSetting::largeAudience), "");
+  EXPECT_EQ(SettingsServiceImpl::storedEndpoint(nullptr, EndpointSetting::supportData), "");
 }
 
 TEST(SettingsServiceDeathTest, FactoryWithoutAccountIDStops) {

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/PubSub/PSEvent.h"
 #include "app/PubSub/PSPublisher.h"
 #include "app/ServiceRegistry/SRLAPI.h"
 #include "app/ServiceRegistry/SRLScopeTag.h"
+#include "orvandakit/Services/SettingsService/Setting.h"
 
 // The meeting client's small per-account preferences and "already shown"
 // markers. Every read goes to user defaults; a setting never written reads
@@ -43,7 +45,14 @@ class TUOSettingsService : public virtual PSPublisher {
   virtual bool hasShownOnTheGoDisclaimerDialog() = 0;
   virtual void setHasShownOnTheGoDisclaimerDialog(bool value) = 0;
 
-  // Removes every setting of the account (developer action); publishes nothing.
+  // "host:port" of a back end for this device (shared by every account),
+  // taken at the next start; empty: the built-in address. The text is stored
+  // as given and checked when applied; setting it empty removes it.
+  virtual std::string endpoint(EndpointSetting setting) = 0;
+  virtual void setEndpoint(EndpointSetting setting, const std::string& address) = 0;
+
+  // Removes every setting of the account (developer action); publishes
+  // nothing. The device's endpoints stay.
   virtual void clearSettings() = 0;
 };
 
