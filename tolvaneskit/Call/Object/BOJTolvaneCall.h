@@ -105,7 +105,6 @@ struct BOJTolvaneCallCollaborators {
   // Null: the signalling side's default and the host's power source.
   std::shared_ptr<BOJNetworkStateManager> networkManager;
   std::shared_ptr<platform::device::PowerSource> powerSource;
-  std::shared_ptr<BOJTolvaneSignalingStatistics> statistics;
   std::optional<std::string> cachesDirectory;
   // Off: no diagnostic log session even with a Tumo id.
   bool diagnosticLogging = true;
@@ -167,8 +166,10 @@ class BOJTolvaneCall : public PSObject,
 
   void setTolvaneCookie(const chat::frontend::tolvanes::SyncMetadata_TolvaneCookie& cookie) override;
   void prepare(int32_t startAction, const com::zintra::wolk::mediaengines::sdk::MeetingId& meetingId) override;
-  void join(const BOJTolvaneCallResolveInfo& resolveInfo) override { joinWithResolveInfo(&resolveInfo); }
-  // Null: a livestream's join.
+  // A livestream joins without resolve information.
+  void join(const BOJTolvaneCallResolveInfo& resolveInfo) override {
+    joinWithResolveInfo(isLivestream() ? nullptr : &resolveInfo);
+  }
   void joinWithResolveInfo(const BOJTolvaneCallResolveInfo* resolveInfo);
   void leave(int32_t endCause, int32_t startupEventCode) override;
   void forceImmediateTermination() override;
@@ -310,6 +311,7 @@ class BOJTolvaneCall : public PSObject,
   std::weak_ptr<BOJTolvaneCallDelegate> delegate_;
   bool lowLightModeToggledOn_ = false;
   uint64_t threadInfoTimerGeneration_ = 0;
+  std::shared_ptr<std::function<void()>> threadInfoTick_;
   bool threadInfoTimerRunning_ = false;
 
   // Guards what the signalling thread and the main queue both touch.
@@ -317,7 +319,7 @@ class BOJTolvaneCall : public PSObject,
   BOJTolvaneCallInfo callInfo_;
   BOJTolvaneCallState callState_ = BOJTolvaneCallState::kInitial;
   bool isLivestream_ = false;
-  std::optional<std::chrono::steady_clock::time_point> startTime_;
+  std::optional<platform::dispatch::TimePoint> startTime_;
   std::optional<std::string> cloudSessionID_;
   std::optional<std::string> tolvaneID_;
   std::optional<std::string> localParticipantID_;

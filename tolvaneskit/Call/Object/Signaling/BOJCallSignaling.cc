@@ -40,7 +40,6 @@ class BOJCallSignalingBridge : public BOJCallSignaling,
     deps.powerStateManager = parts.powerStateManager;
     deps.callInfo = parts.callInfo;
     deps.networkManager = parts.networkManager;
-    deps.statistics = parts.statistics;
     deps.connectMeeting = std::move(parts.connectMeeting);
     deps.currentSpeakerMonitorFactory = std::move(parts.currentSpeakerMonitorFactory);
     deps.cachesDirectory = parts.cachesDirectory;

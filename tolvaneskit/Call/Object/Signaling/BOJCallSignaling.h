@@ -58,7 +58,6 @@ class BOJPowerStateManager;
 class BOJSharedSignalingThread;
 class BOJTolvaneLoksetClienting;
 class BOJTolvaneMedia;
-class BOJTolvaneSignalingStatistics;
 
 // The signalling side's callbacks, as the call takes them.
 class BOJCallSignalingListener {
@@ -156,7 +155,6 @@ struct BOJCallSignalingParts {
   std::function<std::unique_ptr<stennic::CurrentSpeakerMonitor>(stennic::MediaSessionInterface* session)>
       currentSpeakerMonitorFactory;
   std::shared_ptr<BOJNetworkStateManager> networkManager;
-  std::shared_ptr<BOJTolvaneSignalingStatistics> statistics;
   std::optional<std::string> cachesDirectory;
 };
 
