@@ -37,6 +37,7 @@
 #include "orvandakit/VoskKitShim/Implementation/MeetingProviderImpl.h"
 #include "qem/Services/BuildConfiguration/QEMBuildSettings.h"
 #include "qem/Services/BuildConfiguration/QEMQemAsVoskConfigurationProviders.h"
+#include "tolvaneskit/Call/Object/Binding/BOJTolvaneCallBindings.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& build
   TUOAddMeetingSpaceBindings(builder);
   TUOAddMeetingProviderBindings(builder);
   TUOAddMeetingHelperBindings(builder);
+  // The meetings API's production factory, whose meetings get the call kit's call.
+  BOJAddTolvaneCallBindings(builder);
   TUOAddDeviceProximityStateBindings(builder);
 }
 
