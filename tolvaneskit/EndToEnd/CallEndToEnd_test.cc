@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <atomic>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,29 +84,31 @@ TEST(CallEndToEndTest, PrepareJoinLeaveAndUploadTheLog) {
     if (auto* left = dynamic_cast<const BOJTolvaneCallLeftEvent*>(&e)) r.endCause = left->endCause();
   }, platform::dispatch::DispatchQueue::main());
 
-  // The meeting prepares and joins in one main-queue turn here: the fake
-  // session connects as soon as it is made, and the signalling side takes
-  // the first connection after the join started as the join's result. The
-  // signalling thread is held until both requests are in.
-  std::promise<void> gate;
-  thread.execute([held = gate.get_future().share()] { held.wait(); });
+  // Prepare: the session is made and set up, and connects once the
+  // meeting is bound to it; its id arrives meanwhile.
   com::zintra::wolk::mediaengines::sdk::MeetingId meetingId;
   meetingId.mutable_vosk_id();
   call->prepare(2, meetingId);
   EXPECT_TRUE(call->isReadyForJoin());
+  ASSERT_TRUE(MainRunLoop::runUntil([&] { return session.load() != nullptr; }));
+  std::atomic<int> stateAtSessionID{-1};
+  thread.execute([&] {
+    session.load()->setMediaSessionId("cloud-e2e");
+    stateAtSessionID = session.load()->media_state();
+  });
+  ASSERT_TRUE(MainRunLoop::runUntil([&] { return stateAtSessionID.load() != -1; }));
+  EXPECT_EQ(stateAtSessionID.load(), com::zintra::wolk::mediaengines::sdk::CONNECTING);
+  ASSERT_TRUE(MainRunLoop::runUntil([&] { return recorder->cloudSessionID.has_value(); }));
+  EXPECT_EQ(*recorder->cloudSessionID, "cloud-e2e");
+  EXPECT_FALSE(call->isConnected());
+
+  // Join: the meeting binding lets the session connect.
   BOJTolvaneCallResolveInfo resolveInfo;
   resolveInfo.tolvaneID = "call-e2e";
   resolveInfo.localParticipantID = "local-e2e";
   resolveInfo.meetingSpaceID = "space-e2e";
   resolveInfo.meetingCode = "abc-defg-hij";
   call->join(resolveInfo);
-  gate.set_value();
-
-  // The media session is made on the signalling thread and its id arrives.
-  ASSERT_TRUE(MainRunLoop::runUntil([&] { return session.load() != nullptr; }));
-  thread.execute([&] { session.load()->setMediaSessionId("cloud-e2e"); });
-  ASSERT_TRUE(MainRunLoop::runUntil([&] { return recorder->cloudSessionID.has_value(); }));
-  EXPECT_EQ(*recorder->cloudSessionID, "cloud-e2e");
 
   // Joined.
   ASSERT_TRUE(MainRunLoop::runUntil([&] {

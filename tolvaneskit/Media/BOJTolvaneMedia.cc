@@ -16,6 +16,7 @@
 #include "communication/stennic/api/media_sources.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/rtc/LoopbackNetworkManager.h"
+#include "protos/wire/call_log.pb.h"
 #include "tolvaneskit/Analytics/Impressions/BOJImpressionReporter.h"
 #include "tolvaneskit/Media/BOJMediaVideoTrackSource.h"
 #include "tolvaneskit/Media/Codecs/BOJMediaCodecFactories.h"
@@ -319,7 +320,23 @@ int64_t BOJTolvaneMedia::brightnessBucket(float brightness) {
 }
 
 void BOJTolvaneMedia::didMeasureBrightness(float brightness) {
+  std::lock_guard<std::mutex> lock(brightnessMutex_);
   cameraBrightnessHistogram_.addDatapoint(brightnessBucket(brightness));
+}
+
+BOJHistogram BOJTolvaneMedia::cameraBrightnessHistogram() const {
+  std::lock_guard<std::mutex> lock(brightnessMutex_);
+  return cameraBrightnessHistogram_;
+}
+
+Histogram BOJTolvaneMedia::cameraBrightnessHistogramMessage() const {
+  std::lock_guard<std::mutex> lock(brightnessMutex_);
+  return cameraBrightnessHistogram_.histogram();
+}
+
+void BOJTolvaneMedia::resetCameraBrightnessHistogram() {
+  std::lock_guard<std::mutex> lock(brightnessMutex_);
+  cameraBrightnessHistogram_.reset();
 }
 
 void BOJTolvaneMedia::checkForSkippedFrames() {

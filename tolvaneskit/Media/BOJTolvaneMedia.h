@@ -33,6 +33,7 @@
 #include "tolvaneskit/Call/BOJTolvaneConfiguration.h"
 #include "tolvaneskit/Media/BOJVideoStream.h"
 #include "tolvaneskit/Signaling/BOJTolvaneSignaling.h"
+#include "tolvaneskit/System/BOJMediaStatisticsSource.h"
 
 namespace rtc {
 class NetworkManager;
@@ -63,6 +64,7 @@ struct BOJTolvaneMediaOptions {
 
 class BOJTolvaneMedia : public BOJTolvaneSignalingMedia,
                         public BOJViewRequestSender,
+                        public BOJMediaStatisticsSource,
                         public std::enable_shared_from_this<BOJTolvaneMedia> {
  public:
   static constexpr int32_t kEncoderFallbackImpression = 8041;
@@ -121,12 +123,23 @@ class BOJTolvaneMedia : public BOJTolvaneSignalingMedia,
   // Publishes BOJTolvaneMediaScreencastStateUpdatedEvent when it changes.
   void setVideoCaptureIsScreencast(bool screencast);
   void didMeasureBrightness(float brightness);
-  const BOJHistogram& cameraBrightnessHistogram() const { return cameraBrightnessHistogram_; }
+  BOJHistogram cameraBrightnessHistogram() const;
   // (brightness + 10) * 100 / 20, truncated.
   static int64_t brightnessBucket(float brightness);
 
   void checkForSkippedFrames();
   bool skippingFramesTimerRunning() const { return skippingFramesTimerRunning_; }
+
+  // ---- BOJMediaStatisticsSource (any thread) ----
+  std::weak_ptr<BOJMediaStatisticsSource> statisticsSource() override { return weak_from_this(); }
+  Histogram cameraBrightnessHistogramMessage() const override;
+  void resetCameraBrightnessHistogram() override;
+  // The streams keep no delay or frame-rate trackers, nor the camera a
+  // frame information tracker, yet: all unknown.
+  std::shared_ptr<BOJDelayTracker> oneWayDelayTracker(const std::string&) override { return nullptr; }
+  std::shared_ptr<BOJFrameRateTracker> inputFrameRateTracker(const std::string&) override { return nullptr; }
+  std::shared_ptr<BOJFrameRateTracker> outputFrameRateTracker(const std::string&) override { return nullptr; }
+  std::shared_ptr<BOJVideoFrameInfoTracker> videoFrameInfoTracker() override { return nullptr; }
 
   const BOJTolvaneConfigurationRef& configuration() const { return configuration_; }
   void setSignaling(std::weak_ptr<BOJTolvaneSignaling> signaling) override;
@@ -161,7 +174,9 @@ class BOJTolvaneMedia : public BOJTolvaneSignalingMedia,
 
   std::map<std::string, std::shared_ptr<BOJVideoStream>> videoStreams_;
   std::set<std::string> pendingViewRequests_;
-  BOJHistogram cameraBrightnessHistogram_;
+  // Fed by the capture, read by the media library's statistics.
+  mutable std::mutex brightnessMutex_;
+  BOJHistogram cameraBrightnessHistogram_;  // guarded by brightnessMutex_
   std::weak_ptr<BOJTolvaneMediaSignaling> signaling_;
   std::shared_ptr<BOJTolvaneMediaSignaling> signalingAdapter_;
   bool hasShutdown_ = false;

@@ -18,11 +18,13 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/MainRunLoop.h"
 #include "platform/rtc/testing/ManualTaskQueue.h"
+#include "protos/wire/call_log.pb.h"
 #include "protos/wire/chat/logging/log_request.pb.h"
 #include "tolvaneskit/Analytics/Impressions/BOJImpressionReporter.h"
 #include "tolvaneskit/Analytics/testing/FakeBramwispManager.h"
 #include "tolvaneskit/Media/BOJMediaVideoTrackSource.h"
 #include "tolvaneskit/Signaling/Thread/BOJSharedSignalingThread.h"
+#include "tolvaneskit/System/BOJMediaStatisticsProviders.h"
 
 namespace {
 
@@ -198,6 +200,50 @@ TEST_F(BOJTolvaneMediaTest, BrightnessBuckets) {
   media->didMeasureBrightness(10.0f);
   EXPECT_EQ(media->cameraBrightnessHistogram().count(), 2);
   EXPECT_EQ(media->cameraBrightnessHistogram().max(), 100);
+}
+
+// The media library reads the statistics on its own threads while the
+// capture keeps measuring.
+TEST_F(BOJTolvaneMediaTest, StatisticsProvidersReadTheMediaSide) {
+  auto media = makeMedia();
+  const std::weak_ptr<BOJMediaStatisticsSource> source = media->statisticsSource();
+  BOJCameraStatsProvider camera(source);
+  BOJFrameRateProvider frameRate(source);
+  BOJStreamLatencyProvider latency(source);
+  BOJEffectsStatsProvider effects(source);
+  EXPECT_FALSE(camera.GetBrightnessHistogram().has_value());
+
+  constexpr int kSamples = 2000;
+  std::thread capture([&] {
+    for (int i = 0; i < kSamples; ++i) media->didMeasureBrightness(i % 2 ? 10.0f : -10.0f);
+  });
+  for (int i = 0; i < 200; ++i) {
+    if (auto h = camera.GetBrightnessHistogram()) {
+      EXPECT_LE(h->maximum(), 100);
+    }
+  }
+  capture.join();
+  std::optional<Histogram> histogram = camera.GetBrightnessHistogram();
+  ASSERT_TRUE(histogram.has_value());
+  EXPECT_EQ(histogram->count(), kSamples);
+  EXPECT_EQ(histogram->minimum(), 0);
+  EXPECT_EQ(histogram->maximum(), 100);
+  camera.ResetBrightnessHistogram();
+  EXPECT_FALSE(camera.GetBrightnessHistogram().has_value());
+  EXPECT_EQ(media->cameraBrightnessHistogram().count(), 0);
+
+  // No trackers are kept per stream or for effects yet.
+  media->streamForParticipantID("p1");
+  EXPECT_FALSE(frameRate.input_fps("p1").has_value());
+  EXPECT_FALSE(frameRate.output_frame_spacing_max_ms("p1").has_value());
+  EXPECT_FALSE(latency.GetOneWayDelayHistogram("p1").has_value());
+  EXPECT_TRUE(effects.active_effects().empty());
+
+  media->didMeasureBrightness(0.0f);
+  media->shutdown();
+  MainRunLoop::runUntilIdle();
+  media.reset();
+  EXPECT_FALSE(camera.GetBrightnessHistogram().has_value());
 }
 
 TEST_F(BOJTolvaneMediaTest, SkippedFramesAreCheckedAtOnceThenEveryHalfSecondUntilCleanUp) {

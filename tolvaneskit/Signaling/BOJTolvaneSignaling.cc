@@ -4,6 +4,7 @@
 
 #include "app/Logging/EUKLog.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "tolvaneskit/Analytics/Statistics/BOJLayoutInfoStatsImpl.h"
 #include "tolvaneskit/Call/BOJJoinAndLeaveTracker.h"
 #include "tolvaneskit/Categories/BOJErrorCategories.h"
 #include "tolvaneskit/Categories/BOJVersion.h"
@@ -15,10 +16,23 @@
 #include "tolvaneskit/Signaling/Thread/BOJSharedSignalingThread.h"
 #include "tolvaneskit/System/BOJNetworkStateManager.h"
 #include "tolvaneskit/System/BOJPathMonitorNetworkStateManager.h"
+#include "tolvaneskit/System/BOJMediaStatisticsProviders.h"
 #include "tolvaneskit/System/BOJStatisticsProviders.h"
 #include "tolvaneskit/System/BOJSystemMonitor.h"
 
 namespace {
+
+// The call screen's layout, as the layout statistics provider reads it.
+class BOJSignalingLayoutStatsSource : public BOJLayoutStatsSource {
+ public:
+  explicit BOJSignalingLayoutStatsSource(std::shared_ptr<BOJLayoutInfoStatsImpl> stats) : stats_(std::move(stats)) {}
+  int32_t layout() const override { return stats_->layout(); }
+  int32_t pipType() const override { return stats_->pipType(); }
+  std::set<std::string> visibleParticipantIDs() const override { return stats_->visibleParticipantIDs(); }
+
+ private:
+  const std::shared_ptr<BOJLayoutInfoStatsImpl> stats_;
+};
 
 // The media library's requests travel on the call's REST transport.
 class BOJSignalingLoksetTransport : public BOJStennicRestTransport {
@@ -116,6 +130,21 @@ BOJTolvaneSignaling::BOJTolvaneSignaling(BOJTolvaneSignalingDependencies deps)
   helper.networkState = std::make_shared<BOJNetworkStateProvider>(d.networkManager);
   helper.deviceLoad = std::make_shared<BOJDeviceLoadProvider>();
   helper.systemMonitor = d.systemMonitor;
+  const std::weak_ptr<BOJMediaStatisticsSource> mediaStatistics =
+      d.media ? d.media->statisticsSource() : std::weak_ptr<BOJMediaStatisticsSource>();
+  helper.cameraStats = std::make_shared<BOJCameraStatsProvider>(mediaStatistics);
+  helper.streamLatency = std::make_shared<BOJStreamLatencyProvider>(mediaStatistics);
+  helper.frameRate = std::make_shared<BOJFrameRateProvider>(mediaStatistics);
+  helper.effectsStats = std::make_shared<BOJEffectsStatsProvider>(mediaStatistics);
+  // The call's layout and live-sharing sources are optional; a live-sharing
+  // provider that cannot give its statistics in log form is not handed on.
+  if (auto layout = std::dynamic_pointer_cast<BOJLayoutInfoStatsImpl>(deps.callInfo.layoutInfoStats)) {
+    helper.layoutStats =
+        std::make_shared<BOJLayoutStatsProvider>(std::make_shared<BOJSignalingLayoutStatsSource>(std::move(layout)));
+  }
+  if (auto liveSharing = std::dynamic_pointer_cast<BOJLiveSharingStatsSource>(deps.callInfo.liveSharingStatsProvider)) {
+    helper.liveSharingStats = std::make_shared<BOJLiveSharingStatisticsProvider>(std::move(liveSharing));
+  }
   if (deps.platformHelperFactory) {
     d.platformHelper = deps.platformHelperFactory(std::move(helper));
   } else {

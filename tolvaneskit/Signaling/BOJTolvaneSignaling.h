@@ -46,6 +46,7 @@ class BOJFirstRemoteMediaTracer;
 class BOJImpressionReporter;
 class BOJJoinAndLeaveTracker;
 class BOJLogIDProviderImpl;
+class BOJMediaStatisticsSource;
 class BOJMediaSessionProvider;
 class BOJNetworkStateManager;
 class BOJPowerStateManager;
@@ -109,6 +110,9 @@ class BOJTolvaneSignalingMedia : public PSObject, public BOJStennicMediaObject {
       const rtc::scoped_refptr<stennic::RemoteVideoSourceInterface>& source) = 0;
   // Main queue: what the remote participants ask of the local video.
   virtual void setRequestedResolution(int width, int height, int frameRate) = 0;
+  // What the media statistics providers read; empty when the media side
+  // offers none.
+  virtual std::weak_ptr<BOJMediaStatisticsSource> statisticsSource() { return {}; }
 };
 
 // The join-latency marks, tracer sections and periods and the impressions

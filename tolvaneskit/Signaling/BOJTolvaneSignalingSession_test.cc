@@ -7,6 +7,11 @@
 #include "tolvaneskit/Analytics/testing/ScopedLogCapture.h"
 #include "tolvaneskit/Signaling/BOJTolvaneSignalingTestSupport.h"
 
+#include "communication/stennic/api/media_statistics.h"
+#include "protos/wire/call_log.pb.h"
+#include "tolvaneskit/Analytics/Statistics/BOJLayoutInfoStatsImpl.h"
+#include "tolvaneskit/System/testing/FakeMediaStatisticsSource.h"
+
 namespace signaling_test {
 namespace {
 
@@ -59,6 +64,7 @@ TEST_F(SignalingSessionTest, AFailedJoinAnswersNoWithTheReasonsStartupCode) {
 }
 
 TEST_F(SignalingSessionTest, ALivestreamConnectsOnlyAtJoinAndNeverConnectsTheMeeting) {
+  videoCallOptions = viewerOptions();
   make();
   signaling->setupMediaSessionWithMeetingId(meetingId(/*livestream=*/true));
   pump();
@@ -279,6 +285,64 @@ TEST_F(SignalingSessionTest, ProviderAnswersAndPlatformHelperInputs) {
   EXPECT_TRUE(helperDependencies->systemMonitor);
   EXPECT_EQ(signaling->options().aec_selection(), stennic::VideoCallOptions::AEC3);
   EXPECT_EQ(signaling->platformHelper(), nullptr);
+  // Without a media statistics source the media providers answer unknown;
+  // without layout or live-sharing sources there are no such providers.
+  ASSERT_TRUE(helperDependencies->cameraStats && helperDependencies->frameRate && helperDependencies->streamLatency &&
+              helperDependencies->effectsStats);
+  EXPECT_FALSE(helperDependencies->cameraStats->GetBrightnessHistogram().has_value());
+  EXPECT_FALSE(helperDependencies->frameRate->output_fps("p1").has_value());
+  EXPECT_EQ(helperDependencies->layoutStats, nullptr);
+  EXPECT_EQ(helperDependencies->liveSharingStats, nullptr);
+}
+
+TEST_F(SignalingSessionTest, PlatformHelperStatisticsReadTheMediaAndTheCallScreen) {
+  class LiveSharing : public BOJLiveSharingStatsProvider, public BOJLiveSharingStatsSource {
+   public:
+    LiveSharingStats liveSharingStats() const override {
+      LiveSharingStats stats;
+      stats.set_live_sharing_session_id("ls-1");
+      return stats;
+    }
+  };
+  auto statistics = std::make_shared<FakeMediaStatisticsSource>();
+  statistics->brightness.add(70);
+  auto delay = std::make_shared<FakeDelayTracker>();
+  delay->samples.add(80);
+  statistics->setStream("p1", {delay, std::make_shared<FakeFrameRateTracker>(30, 2, 50), nullptr});
+  auto frames = std::make_shared<FakeVideoFrameInfoTracker>();
+  frames->setEffects({}, {}, {"blur"}, {}, {});
+  statistics->setVideoFrameInfoTracker(frames);
+  media->statistics = statistics;
+  auto layout = std::make_shared<BOJLayoutInfoStatsImpl>();
+  layout->setLayout(4);
+  layout->setPipType(2);
+  layout->setVisibleParticipantIDs({"p1", "p2"});
+  layoutInfoStats = layout;
+  liveSharingStatsProvider = std::make_shared<LiveSharing>();
+  make();
+
+  ASSERT_TRUE(helperDependencies);
+  const BOJStennicPlatformHelperDependencies& d = *helperDependencies;
+  ASSERT_TRUE(d.cameraStats->GetBrightnessHistogram().has_value());
+  EXPECT_EQ(d.cameraStats->GetBrightnessHistogram()->maximum(), 70);
+  ASSERT_TRUE(d.streamLatency->GetOneWayDelayHistogram("p1").has_value());
+  EXPECT_EQ(d.frameRate->input_fps("p1"), 30.f);
+  EXPECT_FALSE(d.frameRate->output_fps("p1").has_value());
+  EXPECT_EQ(d.effectsStats->active_effects(), std::vector<std::string>{"blur"});
+  ASSERT_TRUE(d.layoutStats);
+  EXPECT_EQ(d.layoutStats->layout(), 4);
+  EXPECT_EQ(d.layoutStats->pip_type(), 2);
+  EXPECT_EQ(d.layoutStats->visible_participant_ids(), (std::set<std::string>{"p1", "p2"}));
+  layout->setLayout(3);
+  EXPECT_EQ(d.layoutStats->layout(), 3);
+  ASSERT_TRUE(d.liveSharingStats);
+  EXPECT_EQ(d.liveSharingStats->GetLiveSharingStats()->live_sharing_session_id(), "ls-1");
+
+  // A live-sharing provider without statistics in log form is not handed on.
+  liveSharingStatsProvider = std::make_shared<BOJLiveSharingStatsProvider>();
+  make();
+  EXPECT_EQ(helperDependencies->liveSharingStats, nullptr);
+  ASSERT_TRUE(helperDependencies->layoutStats);
 }
 
 }  // namespace

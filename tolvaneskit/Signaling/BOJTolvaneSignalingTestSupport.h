@@ -22,11 +22,13 @@
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/meeting_id.pb.h"
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/video_call_options.pb.h"
 #include "tolvaneskit/Analytics/LogIDs/BOJLogIDProviderImpl.h"
+#include "tolvaneskit/Call/BOJCallReporters.h"
 #include "tolvaneskit/Call/BOJJoinAndLeaveTracker.h"
 #include "tolvaneskit/Signaling/BOJTolvaneSignaling.h"
 #include "tolvaneskit/Signaling/MediaSession/BOJMediaSessionProvider.h"
 #include "tolvaneskit/Signaling/PlatformHelper/BOJStennicPlatformHelper.h"
 #include "tolvaneskit/Signaling/Thread/BOJSharedSignalingThread.h"
+#include "tolvaneskit/System/BOJMediaStatisticsSource.h"
 #include "tolvaneskit/System/BOJNetworkStateManager.h"
 
 namespace signaling_test {
@@ -55,7 +57,10 @@ class RecordingMedia : public BOJTolvaneSignalingMedia {
                     std::to_string(frameRate));
   }
 
+  std::weak_ptr<BOJMediaStatisticsSource> statisticsSource() override { return statistics; }
+
   std::weak_ptr<BOJTolvaneSignaling> signaling;
+  std::shared_ptr<BOJMediaStatisticsSource> statistics;
   Lines calls;
 };
 
@@ -166,14 +171,18 @@ class SignalingFixture : public ::testing::Test {
     deps.analytics = analytics;
     deps.signalingThread = &thread;
     deps.mediaSessionProvider = std::make_shared<BOJMediaSessionProviderImpl>(
-        [this](const stennic::VideoCallOptions&, stennic::PlatformHelperInterface*, const stennic::KvozClientInfo&,
+        [this](const stennic::VideoCallOptions& options, stennic::PlatformHelperInterface*,
+               const stennic::KvozClientInfo&,
                const std::optional<std::string>&) -> std::unique_ptr<stennic::MediaSessionInterface> {
           auto made = std::make_unique<ArchivingSession>(&queue, archive, &session);
+          made->setViewer(stennic::testing::FakeMediaSession::viewerMode(options));
           session = made.get();
           return made;
         });
     deps.callInfo.isServerSideInitialRemoteMediaStateEnabled = serverSideInitialRemoteMediaState;
     deps.callInfo.videoCallOptions = videoCallOptions;
+    deps.callInfo.layoutInfoStats = layoutInfoStats;
+    deps.callInfo.liveSharingStatsProvider = liveSharingStatsProvider;
     deps.networkManager = network;
     deps.connectMeeting = stennic::testing::FakeMediaSession::connectMeetingFunction();
     deps.currentSpeakerMonitorFactory = [this](stennic::MediaSessionInterface*) {
@@ -219,6 +228,13 @@ class SignalingFixture : public ::testing::Test {
     return id;
   }
 
+  // Options of a livestream viewer's call.
+  static std::shared_ptr<const stennic::VideoCallOptions> viewerOptions() {
+    auto options = std::make_shared<stennic::VideoCallOptions>();
+    options->mutable_viewer_config()->set_enable_viewer_mode(true);
+    return options;
+  }
+
   static BOJTolvaneCallResolveInfo resolveInfo() {
     BOJTolvaneCallResolveInfo info;
     info.localParticipantID = "local-1";
@@ -231,7 +247,10 @@ class SignalingFixture : public ::testing::Test {
   void setUpAndJoin(bool succeeds = true,
                     stennic::MediaStateChangeReason reason = com::zintra::wolk::mediaengines::sdk::REJECTED,
                     bool livestream = false) {
-    if (!signaling) make();
+    if (!signaling) {
+      if (livestream) videoCallOptions = viewerOptions();
+      make();
+    }
     session->setConnectOutcome(succeeds, reason);
     signaling->setupMediaSessionWithMeetingId(meetingId(livestream));
     signaling->joinWithResolveInfo(resolveInfo(), false, false, "tolvane-1",
@@ -260,6 +279,8 @@ class SignalingFixture : public ::testing::Test {
   ArchivingSession* session = nullptr;
   stennic::testing::FakeCurrentSpeakerMonitor* monitor = nullptr;
   std::shared_ptr<BOJStennicPlatformHelperDependencies> helperDependencies;
+  std::shared_ptr<BOJLayoutInfoStats> layoutInfoStats;
+  std::shared_ptr<BOJLiveSharingStatsProvider> liveSharingStatsProvider;
   std::vector<bool> joinResults;
   std::shared_ptr<BOJTolvaneSignaling> signaling;
 };

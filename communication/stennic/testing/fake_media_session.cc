@@ -7,6 +7,7 @@
 #include "protos/wire/call_log.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/log_data.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/sync_metadata.pb.h"
+#include "protos/wire/com/zintra/wolk/mediaengines/sdk/video_call_options.pb.h"
 
 namespace stennic::testing {
 
@@ -91,6 +92,12 @@ void FakeMediaSession::Connect(const MeetingId& meeting_id) {
   }
   record("Connect");
   changeState(sdk::CONNECTING, sdk::MEDIA_STATE_CHANGE_REASON_UNSPECIFIED);
+  maybeFinishConnect();
+}
+
+void FakeMediaSession::maybeFinishConnect() {
+  if (state_ != sdk::CONNECTING || connect_outcome_posted_ || !(viewer_ || meeting_bound_)) return;
+  connect_outcome_posted_ = true;
   postToSignaling([this] {
     if (state_ != sdk::CONNECTING) return;  // Disconnected meanwhile.
     if (connect_succeeds_) {
@@ -282,14 +289,21 @@ ConnectMeetingFunction FakeMediaSession::connectMeetingFunction() {
     if (!fake || !fake->accept("ConnectMeeting")) return;
     fake->record("ConnectMeeting(" + params.tolvane_id + "," + params.local_participant_id + "," +
                  params.meeting_space_id + "," + params.meeting_code + ")");
+    fake->meeting_bound_ = true;
+    fake->maybeFinishConnect();
   };
+}
+
+bool FakeMediaSession::viewerMode(const VideoCallOptions& options) {
+  return options.viewer_config().enable_viewer_mode() || options.viewer_config().enable_viewer_mode_bots();
 }
 
 MediaSessionFactory FakeMediaSession::factory(webrtc::TaskQueueBase* signaling,
                                               std::function<void(FakeMediaSession*)> made) {
-  return [signaling, made = std::move(made)](const VideoCallOptions&, PlatformHelperInterface*, const KvozClientInfo&,
-                                             const std::optional<std::string>&) {
+  return [signaling, made = std::move(made)](const VideoCallOptions& options, PlatformHelperInterface*,
+                                             const KvozClientInfo&, const std::optional<std::string>&) {
     auto session = std::make_unique<FakeMediaSession>(signaling);
+    session->setViewer(viewerMode(options));
     if (made) made(session.get());
     return std::unique_ptr<MediaSessionInterface>(std::move(session));
   };

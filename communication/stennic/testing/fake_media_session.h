@@ -2,7 +2,9 @@
 
 // A behavioural stand-in for the media library's session, speaker monitor
 // and sources, for kit tests. The session walks INITIALIZED -> CONNECTING ->
-// CONNECTED -> DISCONNECTED like the real one, ignores operations once
+// CONNECTED -> DISCONNECTED like the real one: a meeting session finishes
+// connecting only once ConnectMeeting has bound it to the meeting (in
+// either order), a viewer session without that. It ignores operations once
 // disconnected (logging "Ignoring <op>; session is disconnected."), and
 // records every operation it is asked for.
 // Threading: like the real session, use it on the signalling queue given at
@@ -154,11 +156,17 @@ class FakeMediaSession : public MediaSessionInterface {
   // The "Ignoring ..." lines of refused operations.
   const std::vector<std::string>& ignored() const { return ignored_; }
   // Whether Connect leads to CONNECTED (else DISCONNECTED with |reason|).
+  // The outcome arrives after Connect and, unless a viewer, ConnectMeeting.
   void setConnectOutcome(bool succeeds, MediaStateChangeReason reason = com::zintra::wolk::mediaengines::sdk::REJECTED);
   void setLocalAudioSource(rtc::scoped_refptr<LocalAudioSourceInterface> source) { local_audio_ = std::move(source); }
   // The backend dropped the call.
   void disconnectFromServer(MediaStateChangeReason reason);
   void setMediaSessionId(const std::string& id);
+  // A viewer (livestream) session connects without ConnectMeeting. The
+  // factory sets it from the options' viewer mode (see viewerMode).
+  void setViewer(bool viewer) { viewer_ = viewer; }
+  static bool viewerMode(const VideoCallOptions& options);
+  bool isViewer() const { return viewer_; }
 
   // Remote sources come and go, with their change signal.
   void addRemoteVideoSource(rtc::scoped_refptr<RemoteVideoSourceInterface> source);
@@ -183,11 +191,17 @@ class FakeMediaSession : public MediaSessionInterface {
   void record(std::string call) { calls_.push_back(std::move(call)); }
   void changeState(MediaState state, MediaStateChangeReason reason);
   void postToSignaling(std::function<void()> task);
+  // Posts the connect outcome once Connect ran and, unless a viewer,
+  // ConnectMeeting too.
+  void maybeFinishConnect();
 
   webrtc::TaskQueueBase* signaling_;
   std::shared_ptr<bool> alive_;
   MediaState state_;
   bool connect_succeeds_ = true;
+  bool viewer_ = false;
+  bool meeting_bound_ = false;
+  bool connect_outcome_posted_ = false;
   MediaStateChangeReason connect_failure_;
   std::vector<rtc::scoped_refptr<LocalVideoSourceInterface>> local_video_;
   rtc::scoped_refptr<LocalAudioSourceInterface> local_audio_;

@@ -27,35 +27,65 @@ class StateRecorder : public sigslot::has_slots<> {
   std::vector<std::string> seen;
 };
 
+// What the kit's ConnectMeeting does to a fake session.
+void bindToMeeting(FakeMediaSession& session) {
+  FakeMediaSession::connectMeetingFunction()(&session, stennic::ConnectMeetingParams{});
+}
+
 TEST(FakeMediaSessionTest, WalksTheStatesLikeTheRealSession) {
   const struct {
     const char* name;
     std::function<void(FakeMediaSession&)> act;
     std::vector<std::string> expected;
   } cases[] = {
-      {"connect, then leave",
+      {"connect, bind, then leave",
        [](FakeMediaSession& s) {
          s.Connect(sdk::MeetingId());
+         bindToMeeting(s);
          s.Disconnect();
        },
        {"2/0", "3/0", "5/1"}},
-      {"connect refused",
+      {"connect waits for the meeting binding", [](FakeMediaSession& s) { s.Connect(sdk::MeetingId()); }, {"2/0"}},
+      {"bound before connect",
+       [](FakeMediaSession& s) {
+         bindToMeeting(s);
+         s.Connect(sdk::MeetingId());
+       },
+       {"2/0", "3/0"}},
+      {"a viewer connects without a binding",
+       [](FakeMediaSession& s) {
+         s.setViewer(true);
+         s.Connect(sdk::MeetingId());
+       },
+       {"2/0", "3/0"}},
+      {"connect refused once bound",
        [](FakeMediaSession& s) {
          s.setConnectOutcome(false, sdk::SIGNALING_TIMEOUT);
          s.Connect(sdk::MeetingId());
+         bindToMeeting(s);
        },
        {"2/0", "5/6"}},
       {"leave before connecting", [](FakeMediaSession& s) { s.Disconnect(); }, {"5/1"}},
+      {"leave while waiting for the binding",
+       [](FakeMediaSession& s) {
+         s.Connect(sdk::MeetingId());
+         s.Disconnect();
+         bindToMeeting(s);
+       },
+       {"2/0", "5/1"}},
       {"server drops the call",
        [](FakeMediaSession& s) {
          s.Connect(sdk::MeetingId());
+         bindToMeeting(s);
          s.disconnectFromServer(sdk::NETWORK);
        },
        {"2/0", "5/3"}},
-      {"second connect ignored",
+      {"second connect and binding ignored",
        [](FakeMediaSession& s) {
          s.Connect(sdk::MeetingId());
+         bindToMeeting(s);
          s.Connect(sdk::MeetingId());
+         bindToMeeting(s);
        },
        {"2/0", "3/0"}},
   };
@@ -118,6 +148,7 @@ TEST(FakeMediaSessionTest, FactoryAndConnectMeetingRecordOnTheSession) {
       FakeMediaSession::factory(&queue, [&](FakeMediaSession* s) { made = s; })({}, nullptr, {}, std::nullopt);
   ASSERT_NE(session, nullptr);
   ASSERT_EQ(made, session.get());
+  EXPECT_FALSE(made->isViewer());
   stennic::ConnectMeetingFunction connectMeeting = FakeMediaSession::connectMeetingFunction();
   stennic::ConnectMeetingParams params;
   params.tolvane_id = "t";
@@ -134,6 +165,27 @@ TEST(FakeMediaSessionTest, FactoryAndConnectMeetingRecordOnTheSession) {
   EXPECT_EQ(made->calls(), (std::vector<std::string>{"ConnectMeeting(t,p,s,abc-defg-hij)", "Connect",
                                                      "ReportEndCause(3)", "Disconnect"}));
   EXPECT_EQ(made->ignored(), std::vector<std::string>{"Ignoring ConnectMeeting; session is disconnected."});
+}
+
+TEST(FakeMediaSessionTest, FactoryMakesViewersFromTheOptions) {
+  platform::rtc::ManualTaskQueue queue;
+  for (bool bots : {false, true}) {
+    SCOPED_TRACE(bots ? "viewer bots" : "viewer");
+    stennic::VideoCallOptions options;
+    if (bots) {
+      options.mutable_viewer_config()->set_enable_viewer_mode_bots(true);
+    } else {
+      options.mutable_viewer_config()->set_enable_viewer_mode(true);
+    }
+    FakeMediaSession* made = nullptr;
+    auto session = FakeMediaSession::factory(&queue, [&](FakeMediaSession* s) { made = s; })(options, nullptr, {},
+                                                                                             std::nullopt);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isViewer());
+    session->Connect(sdk::MeetingId());
+    queue.runUntilIdle();
+    EXPECT_EQ(session->media_state(), sdk::CONNECTED);
+  }
 }
 
 TEST(FakeMediaSessionTest, RemoteSourcesComeAndGoWithTheirHint) {

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <random>
 
-#include "app/Logging/EUKLog.h"
 #include "tolvaneskit/Call/BOJLoksetClientDelegate.h"
 #include "tolvaneskit/Call/BOJTolvaneCallEvents.h"
 #include "tolvaneskit/Call/BOJTolvaneCalling.h"
+#include "tolvaneskit/Services/BramwispManagerService/BOJLog.h"
 
 namespace {
 
@@ -134,10 +134,10 @@ void BOJVintaspeHelperImpl::handleCloudSessionIDUpdated(const BOJTolvaneCalling&
 void BOJVintaspeHelperImpl::handleCallLeft(int32_t endCause) {
   const bool upload = config_.isAllowlistedUser || loggedEndCauses_.count(endCause) || shouldSampleCall();
   if (!upload) {
-    EUK_LOG_INFO("Will not upload vintaspe logs.");
+    BOJ_LOG_INFO("Will not upload vintaspe logs.");
     return;
   }
-  EUK_LOG_INFO("Uploading vintaspe logs.");
+  BOJ_LOG_INFO("Uploading vintaspe logs.");
   std::optional<std::string> callLog;
   std::optional<std::string> eventLog;
   if (config_.logSource) {

@@ -15,6 +15,7 @@
 #include "tolvaneskit/Analytics/LogIDs/BOJLogIDProviderImpl.h"
 #include "tolvaneskit/Analytics/LogIDs/BOJVintaspeHelperImpl.h"
 #include "tolvaneskit/Analytics/testing/ScopedLogCapture.h"
+#include "tolvaneskit/Services/BramwispManagerService/BOJLog.h"
 #include "tolvaneskit/testing/FakeTolvaneCall.h"
 
 namespace {
@@ -183,6 +184,7 @@ TEST_F(VintaspeTest, UploadRulesAtCallEnd) {
       {"a negative rate compares as a large unsigned number", 5, false, -1, {}, true},
       {"additional causes join the logged ones", 5, false, 0, {5}, true},
   };
+  BOJEnableEUKLogger();  // Kit lines reach the multiplexer.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     delegate->calls.clear();

@@ -1,6 +1,6 @@
 #include "tolvaneskit/Analytics/Marks/BOJJoinLatencyMarkReporterImpl.h"
 
-#include "app/Logging/EUKLog.h"
+#include "tolvaneskit/Services/BramwispManagerService/BOJLog.h"
 
 namespace {
 
@@ -41,11 +41,11 @@ BOJJoinLatencyMarkReporterImpl::BOJJoinLatencyMarkReporterImpl(std::shared_ptr<B
 
 BOJJoinLatencyMarkReporterImpl::~BOJJoinLatencyMarkReporterImpl() {
   platform::storage::NotificationCenter::defaultCenter().removeObserver(backgroundObserver_);
-  EUK_LOG_INFO("Dealloc.");
+  BOJ_LOG_INFO("Dealloc.");
 }
 
 void BOJJoinLatencyMarkReporterImpl::sendReport() {
-  EUK_LOG_INFO("Sending report.");
+  BOJ_LOG_INFO("Sending report.");
   markReporter_->sendReport();
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/Logging/EUKLog.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "tolvaneskit/Call/BOJTolvaneCallEvents.h"
 #include "tolvaneskit/Call/BOJTolvaneCalling.h"

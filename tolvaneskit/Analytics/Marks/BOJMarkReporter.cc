@@ -3,11 +3,11 @@
 #include <cassert>
 #include <chrono>
 
-#include "app/Logging/EUKLog.h"
 #include "platform/dispatch/Clock.h"
 #include "protos/wire/chat/logging/log_request.pb.h"
 #include "protos/wire/wolk/rtc_mark.pb.h"
 #include "tolvaneskit/Call/BOJCallReporters.h"
+#include "tolvaneskit/Services/BramwispManagerService/BOJLog.h"
 
 namespace {
 
@@ -48,10 +48,10 @@ void BOJMarkReporter::addMarkAtTime(int32_t markId, int64_t timeMs) {
 void BOJMarkReporter::addFinalMarkAtTime(int32_t markId, int64_t timeMs) {
   post([markId, timeMs](BOJMarkReporter& self) {
     if (self.reportSent_) {
-      EUK_LOG_INFO("Report already sent for this reporter. Ignoring request to add final mark.");
+      BOJ_LOG_INFO("Report already sent for this reporter. Ignoring request to add final mark.");
       return;
     }
-    EUK_LOG_INFO("Final marking [%d] at: %lld", markId, static_cast<long long>(timeMs));
+    BOJ_LOG_INFO("Final marking [%d] at: %lld", markId, static_cast<long long>(timeMs));
     self.recordMark(markId, timeMs);
     self.send();
     self.timingLogEntry_ = BOJMarkReporterNewEntry({});
@@ -63,17 +63,17 @@ void BOJMarkReporter::addFinalMarkAtTime(int32_t markId, int64_t timeMs) {
 void BOJMarkReporter::addAction(int32_t actionId) {
   post([actionId](BOJMarkReporter& self) {
     if (actionId == 0 || !wolk::RtcAction_Id_IsValid(actionId)) {
-      EUK_LOG_INFO("Action unset.");
+      BOJ_LOG_INFO("Action unset.");
       return;
     }
-    EUK_LOG_INFO("Adding action [%d]", actionId);
+    BOJ_LOG_INFO("Adding action [%d]", actionId);
     self.timingLogEntry_->add_actions(static_cast<wolk::RtcAction_Id>(actionId));
   });
 }
 
 void BOJMarkReporter::sendReport() {
   if (reportSent_) {
-    EUK_LOG_INFO("Report already sent for this reporter. Ignoring request to send report.");
+    BOJ_LOG_INFO("Report already sent for this reporter. Ignoring request to send report.");
     return;
   }
   post([](BOJMarkReporter& self) { self.send(); });
@@ -82,10 +82,10 @@ void BOJMarkReporter::sendReport() {
 void BOJMarkReporter::recordMark(int32_t markId, int64_t timeMs) {
   assert(statisticsQueue_->isCurrent());
   if (markId == 0 || reportedMarks_.count(markId) || !wolk::RtcMark_Id_IsValid(markId)) {
-    EUK_LOG_INFO("Mark unset or already reported: %d", markId);
+    BOJ_LOG_INFO("Mark unset or already reported: %d", markId);
     return;
   }
-  EUK_LOG_INFO("Marking [%d] at: %lld", markId, static_cast<long long>(timeMs));
+  BOJ_LOG_INFO("Marking [%d] at: %lld", markId, static_cast<long long>(timeMs));
   chat::logging::Mark* mark = timingLogEntry_->add_marks();
   mark->set_id(static_cast<wolk::RtcMark_Id>(markId));
   mark->set_timestamp_ms(timeMs);
@@ -95,14 +95,14 @@ void BOJMarkReporter::recordMark(int32_t markId, int64_t timeMs) {
 void BOJMarkReporter::send() {
   assert(statisticsQueue_->isCurrent());
   if (reportSent_) {
-    EUK_LOG_INFO("Report already sent for this reporter. Ignoring request to send report.");
+    BOJ_LOG_INFO("Report already sent for this reporter. Ignoring request to send report.");
     return;
   }
   if (timingLogEntry_->marks_size() == 0) {
-    EUK_LOG_INFO("No marks to report. Ignoring request to send report.");
+    BOJ_LOG_INFO("No marks to report. Ignoring request to send report.");
     return;
   }
-  EUK_LOG_INFO("Sending latency report");
+  BOJ_LOG_INFO("Sending latency report");
   reportSent_ = true;
   if (!bramwispManager_) return;
   std::unique_ptr<chat::logging::TolvaneLogRequest> request = bramwispManager_->defaultLogRequest();

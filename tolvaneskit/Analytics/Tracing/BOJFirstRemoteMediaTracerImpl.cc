@@ -1,7 +1,7 @@
 #include "tolvaneskit/Analytics/Tracing/BOJFirstRemoteMediaTracerImpl.h"
 
-#include "app/Logging/EUKLog.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "tolvaneskit/Services/BramwispManagerService/BOJLog.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ BOJFirstRemoteMediaTracerImpl::~BOJFirstRemoteMediaTracerImpl() {
     active = !periods_.empty();
   }
   if (!enabled) return;
-  EUK_LOG_INFO("Dealloc tracer with hasActivePeriods: %@.", std::string(active ? "YES" : "NO"));
+  BOJ_LOG_INFO("Dealloc tracer with hasActivePeriods: %@.", std::string(active ? "YES" : "NO"));
   cleanUp();
 }
 
@@ -96,7 +96,7 @@ void BOJFirstRemoteMediaTracerImpl::start() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!periods_.empty()) return;
   }
-  EUK_LOG_INFO("Starting tracing periods.");
+  BOJ_LOG_INFO("Starting tracing periods.");
   std::map<int32_t, PeriodPtr> started;
   for (const auto& [type, name] : BOJFirstRemoteMediaPeriodNames()) started[type] = tracer_->startTracePeriod(name);
   std::lock_guard<std::mutex> lock(mutex_);
@@ -119,7 +119,7 @@ void BOJFirstRemoteMediaTracerImpl::beginMainEventSection(int32_t section) {
     }
     lastEventSection_ = 0;
   }
-  EUK_LOG_INFO("Starting main event section %@", *name);
+  BOJ_LOG_INFO("Starting main event section %@", *name);
   for (const SectionPtr& s : toEnd) s->end();
   SectionPtr begun = tracer_->beginSection(*name, 0);
   std::lock_guard<std::mutex> lock(mutex_);
@@ -137,7 +137,7 @@ void BOJFirstRemoteMediaTracerImpl::beginSection(int32_t section) {
     // Reserved now so that a racing begin of the same number does nothing.
     sections_[section] = nullptr;
   }
-  EUK_LOG_INFO("Starting tracing section %@.", *name);
+  BOJ_LOG_INFO("Starting tracing section %@.", *name);
   SectionPtr begun = tracer_->beginAsyncSection(*name, 0);
   bool endedMeanwhile;
   {
@@ -166,10 +166,10 @@ void BOJFirstRemoteMediaTracerImpl::endSection(int32_t section) {
     }
   }
   if (!found) {
-    EUK_LOG_INFO("Tracing section %@ never started.", *name);
+    BOJ_LOG_INFO("Tracing section %@ never started.", *name);
     return;
   }
-  EUK_LOG_INFO("Ending tracing section %@.", *name);
+  BOJ_LOG_INFO("Ending tracing section %@.", *name);
   if (ended) ended->end();
 }
 
@@ -188,10 +188,10 @@ void BOJFirstRemoteMediaTracerImpl::stopPeriod(int32_t type) {
   }
   const unsigned long typeNumber = static_cast<unsigned long>(static_cast<uint32_t>(type));
   if (!period) {
-    EUK_LOG_INFO("Unable to end inactive trace period with type %lu.", typeNumber);
+    BOJ_LOG_INFO("Unable to end inactive trace period with type %lu.", typeNumber);
     return;
   }
-  EUK_LOG_INFO("Stopping trace period with type %lu.", typeNumber);
+  BOJ_LOG_INFO("Stopping trace period with type %lu.", typeNumber);
   period->stop();
   if (noneLeft) cleanUp();
 }
@@ -209,10 +209,10 @@ void BOJFirstRemoteMediaTracerImpl::cancelPeriod(int32_t type) {
   }
   const unsigned long typeNumber = static_cast<unsigned long>(static_cast<uint32_t>(type));
   if (!period) {
-    EUK_LOG_INFO("Unable to cancel inactive trace period with type %lu.", typeNumber);
+    BOJ_LOG_INFO("Unable to cancel inactive trace period with type %lu.", typeNumber);
     return;
   }
-  EUK_LOG_INFO("Canceling trace period with type %lu.", typeNumber);
+  BOJ_LOG_INFO("Canceling trace period with type %lu.", typeNumber);
   period->annotateBool(true, kFirstRemoteMediaCanceledKey);
   period->stop();
 }
@@ -230,12 +230,12 @@ void BOJFirstRemoteMediaTracerImpl::markJoinPath(int32_t path) {
     }
   }
   if (already) {
-    EUK_LOG_INFO("Already marked join path.");
+    BOJ_LOG_INFO("Already marked join path.");
     return;
   }
   const std::string name = BOJFirstRemoteMediaJoinPathName(path);
   for (const PeriodPtr& period : running) period->annotateString(name, kFirstRemoteMediaJoinPathKey);
-  EUK_LOG_INFO("Marked join path as %@", name);
+  BOJ_LOG_INFO("Marked join path as %@", name);
 }
 
 void BOJFirstRemoteMediaTracerImpl::cleanUp() {
@@ -248,15 +248,15 @@ void BOJFirstRemoteMediaTracerImpl::cleanUp() {
     lastEventSection_ = 0;
   }
   if (sections.empty() && periods.empty()) return;
-  EUK_LOG_INFO("Tracer is being cleaned up before all traces were completed.");
+  BOJ_LOG_INFO("Tracer is being cleaned up before all traces were completed.");
   for (const auto& [number, section] : sections) {
-    EUK_LOG_INFO("Canceling tracing section %@.", sectionName(number).value_or(""));
+    BOJ_LOG_INFO("Canceling tracing section %@.", sectionName(number).value_or(""));
     if (!section) continue;
     section->annotateBool(true, kFirstRemoteMediaCanceledKey);
     section->end();
   }
   for (const auto& [type, period] : periods) {
-    EUK_LOG_INFO("Canceling trace period with type %lu.", static_cast<unsigned long>(static_cast<uint32_t>(type)));
+    BOJ_LOG_INFO("Canceling trace period with type %lu.", static_cast<unsigned long>(static_cast<uint32_t>(type)));
     period->annotateBool(true, kFirstRemoteMediaCanceledKey);
     period->stop();
   }

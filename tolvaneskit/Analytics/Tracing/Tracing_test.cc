@@ -9,6 +9,7 @@
 #include "tolvaneskit/Analytics/Tracing/BOJFirstRemoteMediaTracerImpl.h"
 #include "tolvaneskit/Analytics/testing/RecordingTracer.h"
 #include "tolvaneskit/Analytics/testing/ScopedLogCapture.h"
+#include "tolvaneskit/Services/BramwispManagerService/BOJLog.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ TEST(BOJFirstRemoteMediaTracerTest, SilentWhenDisabledOrBeforeStartOrOffTheMainT
 
 TEST(BOJFirstRemoteMediaTracerTest, LogsMisuseWithTheSectionName) {
   TracerFixture f;
+  BOJEnableEUKLogger();  // Kit lines reach the multiplexer.
   ScopedLogCapture log;
   f.tracer.endSection(12);
   f.tracer.endSection(0);
@@ -147,6 +149,7 @@ TEST(BOJFirstRemoteMediaTracerTest, LogsMisuseWithTheSectionName) {
 
 TEST(BOJFirstRemoteMediaTracerTest, AnEnabledTracerCancelsWhatIsOpenWhenItGoes) {
   auto backend = std::make_shared<RecordingTracer>();
+  BOJEnableEUKLogger();
   ScopedLogCapture log;
   {
     BOJFirstRemoteMediaTracerImpl tracer(backend);

@@ -2,34 +2,21 @@
 
 #include <curl/curl.h>
 #include <json/json.h>
-#include <openssl/evp.h>
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <sys/socket.h>
-#include <sys/utsname.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <random>
 
 #include "tolvaneskit/Call/BOJLoksetClientDelegate.h"
+#include "tolvaneskit/Categories/BOJDevice.h"
+#include "tolvaneskit/Categories/BOJLocale.h"
+#include "tolvaneskit/Categories/BOJVersion.h"
 #include "protos/wire/rtc/client/rtc_client.pb.h"
 
 namespace {
-
-std::string loksetCommonMd5Hex(std::string_view text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kHex[digest[i] >> 4]);
-    hex.push_back(kHex[digest[i] & 0xF]);
-  }
-  return hex;
-}
 
 std::string loksetCommonLower(std::string_view text) {
   std::string lower(text);
@@ -76,22 +63,20 @@ std::optional<LoksetCommonUrlParts> loksetCommonParse(const std::string* base, c
 const BOJLoksetEnvironment& BOJLoksetEnvironment::current() {
   static const BOJLoksetEnvironment environment = [] {
     BOJLoksetEnvironment e;
-    utsname name{};
-    if (uname(&name) == 0) {
-      e.systemVersion = name.release;
-      e.hardwareModel = name.machine;
-    }
-    std::ifstream machineID("/etc/machine-id");
-    std::string vendorID;
-    std::getline(machineID, vendorID);
-    e.uniqueDeviceID = vendorID.empty() ? std::string() : loksetCommonMd5Hex(vendorID);
+    e.bundleIdentifier = BOJBundleID();
+    e.longVersion = BOJLongVersionString();
+    e.clientVersion = BOJClientVersion();
+    e.systemVersion = BOJSystemVersion();
+    e.hardwareModel = BOJModelVersion();
+    e.locale = BOJLocale();
+    e.uniqueDeviceID = BOJUniqueDeviceID();
     return e;
   }();
   return environment;
 }
 
 std::string BOJLoksetEnvironment::userAgent() const {
-  return bundleIdentifier + "/" + longVersion + " (Linux " + systemVersion + "; " + hardwareModel + ") (gzip)";
+  return BOJUserAgentFromParts(bundleIdentifier, longVersion, BOJIsPhone(), systemVersion, hardwareModel);
 }
 
 uint64_t BOJLoksetCommon::loksetErrorForFetcherError(const BOJLoksetFetchError& error) {

@@ -56,17 +56,17 @@ inline constexpr int64_t kServerCertificateUntrusted = -1202;
 }  // namespace BOJURLError
 
 // The kit's facts about this client, used in the request header and the
-// user-agent text.
+// user-agent text; a plain value so tests can set their own.
 struct BOJLoksetEnvironment {
-  std::string bundleIdentifier = "org.orvanda.client";
-  std::string longVersion = "1.0.0";
-  int64_t clientVersion = 1000000;
+  std::string bundleIdentifier;
+  std::string longVersion;
+  int64_t clientVersion = 0;
   std::string systemVersion;
   std::string hardwareModel;
   std::string locale = "en";
   std::string uniqueDeviceID;
 
-  // Read once from the running system.
+  // The kit's device, locale and version facts, read once.
   static const BOJLoksetEnvironment& current();
   std::string userAgent() const;
 };

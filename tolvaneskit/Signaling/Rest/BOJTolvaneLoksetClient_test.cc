@@ -14,6 +14,9 @@
 #include "platform/network/testing/LoopbackHttpServer.h"
 #include "protos/wire/chat/frontend/tolvanes/invitation.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/media.pb.h"
+#include "tolvaneskit/Categories/BOJDevice.h"
+#include "tolvaneskit/Categories/BOJLocale.h"
+#include "tolvaneskit/Categories/BOJVersion.h"
 #include "tolvaneskit/testing/FakeTolvaneCall.h"
 
 namespace {
@@ -120,6 +123,18 @@ TEST(BOJLoksetCommonTest, PathsResolveOnlyInsideTheBase) {
 TEST(BOJLoksetCommonTest, LenientBase64SkipsForeignCharacters) {
   EXPECT_EQ(BOJLoksetCommon::decodeBase64Lenient("aGVs\nbG8=\r\n"), "hello");
   EXPECT_EQ(BOJLoksetCommon::decodeBase64Lenient("!!"), "");
+}
+
+TEST(BOJLoksetCommonTest, TheEnvironmentIsTheKitsDeviceLocaleAndVersion) {
+  const BOJLoksetEnvironment& environment = BOJLoksetEnvironment::current();
+  EXPECT_EQ(environment.userAgent(), BOJUserAgent());
+  EXPECT_EQ(environment.locale, BOJLocale());
+  EXPECT_EQ(environment.uniqueDeviceID, BOJUniqueDeviceID());
+  const auto version = BOJLoksetCommon::versionProto();
+  EXPECT_EQ(version.major_version(), BOJLongVersionString());
+  EXPECT_EQ(version.version(), BOJClientVersion());
+  EXPECT_EQ(version.device_os_version(), BOJSystemVersion());
+  EXPECT_EQ(version.device_hardware(), BOJModelVersion());
 }
 
 TEST(BOJLoksetCommonTest, RequestHeaderUsesDelegateResourceElseRandom) {
@@ -232,7 +247,7 @@ TEST_F(LoksetTransportTest, SendsProtoHeadersBearerAndBody) {
   EXPECT_EQ(request.headers.get("Content-Type"), "application/x-protobuf");
   EXPECT_EQ(request.headers.get("Accept-Encoding"), "gzip");
   EXPECT_EQ(request.headers.get("X-Qalv-Encode-Response-If-Executable"), "base64");
-  EXPECT_EQ(request.headers.get("User-Agent"), BOJLoksetEnvironment::current().userAgent());
+  EXPECT_EQ(request.headers.get("User-Agent"), BOJUserAgent());
   EXPECT_EQ(request.headers.get("X-Extra"), "extra");
   EXPECT_EQ(request.headers.getAll("X-Both"), std::vector<std::string>{"common"});
   EXPECT_EQ(marks_->marks, (std::vector<std::string>{"start media_sessions/add?alt=proto",
