@@ -16,6 +16,7 @@
 #include "protos/wire/rtc/client/rtc_client.pb.h"
 #include "tolvaneskit/Analytics/testing/ScopedLogCapture.h"
 #include "tolvaneskit/Call/BOJLoksetClientDelegate.h"
+#include "tolvaneskit/Categories/BOJDevice.h"
 #include "tolvaneskit/Signaling/BOJTolvaneSignalingTestSupport.h"
 #include "tolvaneskit/Signaling/Rest/BOJTolvaneLoksetClient.h"
 
@@ -490,7 +491,8 @@ TEST_F(SignalingControlsTest, ClientInformationNamesThisClient) {
   EXPECT_EQ(info.client_version.build_type(), chat::frontend::ClientClientVersion::PRODUCTION);
   EXPECT_FALSE(info.client_version.device_os_version().empty());
   EXPECT_EQ(info.client_identifier.resource(), "resource-7");
-  EXPECT_FALSE(info.client_identifier.client_id().empty());
+  // The device's id: empty on a machine without a machine id.
+  EXPECT_EQ(info.client_identifier.client_id(), BOJUniqueDeviceID());
   // No log-id provider: an empty participant log id.
   EXPECT_TRUE(info.client_identifier.has_participant_log_id());
   EXPECT_EQ(info.client_identifier.participant_log_id(), "");
