@@ -216,6 +216,9 @@ TEST_F(AccountManagerBindingsTest, TheIdentityKitServicesAreReachedThroughTheAda
     });
     ASSERT_TRUE(MainRunLoop::runUntil([&] { return done; }));
   }
+  // The deactivation of "a" finishes on the main queue after the switch's
+  // completion; wait for it rather than for one drain.
+  EXPECT_TRUE(MainRunLoop::runUntil([&] { return labels(multiActive->activeAccountIDs()) == "b"; }));
   EXPECT_EQ(wipeouts->take(), Strings{"a"});
   EXPECT_EQ(labels(multiActive->activeAccountIDs()), "b");
   // The recommendation is the account source's first account.
