@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/dispatch/MainRunLoop.h"
+#include "tolvaneskit/testing/FakeTolvaneCall.h"
 #include "protos/wire/zintra/rtc/meetings/v1/meeting_device_service.grpc.pb.h"
 #include "protos/wire/zintra/rtc/meetings/v1/meeting_space_service.grpc.pb.h"
 #include "tolvaneskit/Call/BOJLoksetClientDelegate.h"
@@ -33,29 +34,6 @@ using platform::dispatch::MainRunLoop;
 constexpr char kJoinUser[] = "alice";
 // Stays under the service's per-space device cap; a fresh space follows.
 constexpr int kJoinsPerSpace = 150;
-
-class JoinBenchAuthorizer : public BOJAuthorizer {
- public:
-  void authorizeRequest(std::function<void(std::optional<std::string>)> completion) override {
-    completion(std::nullopt);
-  }
-  void primeForRefresh() override {}
-  void refreshAccessToken(std::function<void(std::optional<std::string>)> completion) override {
-    completion(std::nullopt);
-  }
-};
-
-class JoinBenchLoksetDelegate : public BOJLoksetClientDelegate {
- public:
-  bool hasAuthorizer() const override { return true; }
-  std::shared_ptr<BOJAuthorizer> authorizer() const override { return authorizer_; }
-  std::string tumoID() const override { return "account-1"; }
-  std::shared_ptr<const rtc::client::RtcClient> rtcClient() const override { return nullptr; }
-  std::optional<std::string> oauth2AccessToken() const override { return std::string(kJoinUser); }
-
- private:
-  std::shared_ptr<BOJAuthorizer> authorizer_ = std::make_shared<JoinBenchAuthorizer>();
-};
 
 class JoinBenchNullReporter : public WDFImpressionReporter {
  public:
@@ -116,7 +94,9 @@ void BM_JoinThroughModel(benchmark::State& state) {
   if (service.port() == 0) return state.SkipWithError("service did not start");
   auto client = std::make_shared<WDFGRPCClientImpl>(WDFGRPCEnvironments{});
   auto reporter = std::make_shared<JoinBenchNullReporter>();
-  auto delegate = std::make_shared<JoinBenchLoksetDelegate>();
+  auto delegate = std::make_shared<FakeLoksetClientDelegate>();
+  delegate->fakeAuthorizer = std::make_shared<FakeAuthorizer>();
+  delegate->fakeAuthorizer->token = kJoinUser;
   WDFMeetingInfoBuilder builder(nullptr);
   builder.retryPolicy = WDFRequestRetryPolicy::noRetryPolicy();
   auto meetingInfo = builder.build();

@@ -15,6 +15,7 @@
 #include "platform/dispatch/MainRunLoop.h"
 #include "tolvaneskit/Call/BOJLoksetClientDelegate.h"
 #include "tolvaneskit/Signaling/Rest/BOJTolvaneLoksetClient.h"
+#include "tolvaneskit/testing/FakeTolvaneCall.h"
 #include "tools/local-meetings/LocalMeetingsRest.h"
 
 namespace {
@@ -23,29 +24,6 @@ using platform::dispatch::MainRunLoop;
 
 constexpr char kRestBenchToken[] = "bench-token";
 constexpr char kRestBenchPath[] = "media_sessions/add?alt=proto";
-
-class RestBenchAuthorizer : public BOJAuthorizer {
- public:
-  void authorizeRequest(std::function<void(std::optional<std::string>)> completion) override {
-    completion(std::nullopt);
-  }
-  void primeForRefresh() override {}
-  void refreshAccessToken(std::function<void(std::optional<std::string>)> completion) override {
-    completion(std::nullopt);
-  }
-};
-
-class RestBenchDelegate : public BOJLoksetClientDelegate {
- public:
-  bool hasAuthorizer() const override { return true; }
-  std::shared_ptr<BOJAuthorizer> authorizer() const override { return authorizer_; }
-  std::string tumoID() const override { return "account-1"; }
-  std::shared_ptr<const rtc::client::RtcClient> rtcClient() const override { return nullptr; }
-  std::optional<std::string> oauth2AccessToken() const override { return std::string(kRestBenchToken); }
-
- private:
-  std::shared_ptr<BOJAuthorizer> authorizer_ = std::make_shared<RestBenchAuthorizer>();
-};
 
 struct RestBenchServer {
   RestBenchServer() : rest(nullptr) {
@@ -61,7 +39,9 @@ const std::string kRestBenchBody(512, 'r');
 
 void BM_RestThroughTransport(benchmark::State& state) {
   RestBenchServer server;
-  auto delegate = std::make_shared<RestBenchDelegate>();
+  auto delegate = std::make_shared<FakeLoksetClientDelegate>();
+  delegate->fakeAuthorizer = std::make_shared<FakeAuthorizer>();
+  delegate->fakeAuthorizer->token = kRestBenchToken;
   auto client = BOJTolvaneLoksetClient::create(delegate, server.rest.baseURL(), "plog", nullptr);
   for (auto _ : state) {
     bool done = false;

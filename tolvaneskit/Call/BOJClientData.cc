@@ -3,73 +3,12 @@
 #include <string_view>
 
 #include "app/Logging/EUKLog.h"
+#include "platform/storage/Base64.h"
+#include "platform/storage/PropertyValue.h"
 
 namespace {
 
 constexpr char kClientDataBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-bool clientDataIsUTF8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    size_t extra;
-    uint32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= text.size()) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and values past the last code point.
-    if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
-        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-      return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
-
-std::string clientDataBase64Encode(const std::vector<uint8_t>& bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-    out += kClientDataBase64Alphabet[(v >> 18) & 63];
-    out += kClientDataBase64Alphabet[(v >> 12) & 63];
-    out += kClientDataBase64Alphabet[(v >> 6) & 63];
-    out += kClientDataBase64Alphabet[v & 63];
-  }
-  if (i + 1 == bytes.size()) {
-    const uint32_t v = bytes[i] << 16;
-    out += kClientDataBase64Alphabet[(v >> 18) & 63];
-    out += kClientDataBase64Alphabet[(v >> 12) & 63];
-    out += "==";
-  } else if (i + 2 == bytes.size()) {
-    const uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8);
-    out += kClientDataBase64Alphabet[(v >> 18) & 63];
-    out += kClientDataBase64Alphabet[(v >> 12) & 63];
-    out += kClientDataBase64Alphabet[(v >> 6) & 63];
-    out += '=';
-  }
-  return out;
-}
 
 // Skips characters outside the alphabet; fails on data after padding or a
 // dangling single character.
@@ -112,12 +51,12 @@ std::optional<std::vector<uint8_t>> BOJEncodeClientData(const std::vector<uint8_
   bool tagIsValid = !tag.empty() && tag.find(',') == std::string::npos;
   for (char c : tag) tagIsValid = tagIsValid && static_cast<unsigned char>(c) < 0x80;
   const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
-  if (!tagIsValid || data.empty() || (encoding != kBOJClientDataEncodingBase64 && !clientDataIsUTF8(text))) {
+  if (!tagIsValid || data.empty() || (encoding != kBOJClientDataEncodingBase64 && !platform::storage::isValidUTF8(text))) {
     EUK_LOG_ERROR("Invalid input.");
     return std::nullopt;
   }
   std::string wire = tag + ",";
-  wire += encoding == kBOJClientDataEncodingBase64 ? clientDataBase64Encode(data) : std::string(text);
+  wire += encoding == kBOJClientDataEncodingBase64 ? platform::storage::base64Encode(data) : std::string(text);
   return std::vector<uint8_t>(wire.begin(), wire.end());
 }
 
@@ -130,7 +69,7 @@ std::optional<std::vector<uint8_t>> BOJDecodeClientData(const std::vector<uint8_
   const std::string_view text(reinterpret_cast<const char*>(clientData.data()), clientData.size());
   const size_t comma = text.find(',');
   const bool twoParts = comma != std::string_view::npos && text.find(',', comma + 1) == std::string_view::npos;
-  if (!clientDataIsUTF8(text) || !twoParts || comma == 0 || comma + 1 == text.size()) {
+  if (!platform::storage::isValidUTF8(text) || !twoParts || comma == 0 || comma + 1 == text.size()) {
     EUK_LOG_ERROR("Client data is invalid.");
     return std::nullopt;
   }
