@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "protos/wire/logic/meetings_error_details.h"
+#include "tools/local-meetings/LocalKvozBackend.h"
 #include "tools/local-meetings/LocalMeetingsImpl.h"
 
 namespace local_meetings {
@@ -518,9 +519,12 @@ grpc::Status LocalMeetingsService::Impl::serve(grpc::ServerContext* context, con
 
 // --- Public face ---
 
-LocalMeetingsService::LocalMeetingsService() : impl_(std::make_unique<Impl>()) {}
+LocalMeetingsService::LocalMeetingsService()
+    : impl_(std::make_unique<Impl>()), kvoz_(std::make_unique<LocalKvozBackend>(this)) {}
 
 LocalMeetingsService::~LocalMeetingsService() { stop(); }
+
+LocalKvozBackend& LocalMeetingsService::kvoz() { return *kvoz_; }
 
 int LocalMeetingsService::start(int port) {
   if (impl_->server || port < 0 || port > 65535) return impl_->server ? impl_->port : 0;

@@ -88,6 +88,8 @@ struct SpaceContent {
   std::vector<std::string> breakoutSessionIds;
 };
 
+class LocalKvozBackend;
+
 class LocalMeetingsService {
  public:
   LocalMeetingsService();
@@ -152,10 +154,15 @@ class LocalMeetingsService {
   // outlet. A test may deliver them in any order or not at all.
   std::vector<v1::MeetingsPushNotification> takePushes(const std::string& meetingDeviceId);
 
+  // The media-session back end served behind the REST front (install it
+  // with kvoz().install(rest)); it follows the service clock.
+  LocalKvozBackend& kvoz();
+
   class Impl;
 
  private:
   std::unique_ptr<Impl> impl_;
+  std::unique_ptr<LocalKvozBackend> kvoz_;
 };
 
 }  // namespace local_meetings
