@@ -43,7 +43,9 @@ absl::Status KvozRpcResultToStatus(KvozRpcResult result, chat::frontend::ClientR
 // wish; the wait is at least 1 s, 2 s, 4 s, ... for attempts 0, 1, 2, ...
 std::optional<webrtc::TimeDelta> KvozRetryDelay(uint32_t attempt, int32_t max_attempts, uint64_t backoff_millis);
 
-// "<empty>" for no message, else "<type name>\n<debug string>".
+// "<empty>" for no message, else "<type name>\n<debug string>", with ICE
+// passwords, TURN credentials, cookies and tokens (with everything beneath
+// such fields) and unknown fields replaced: these texts go to the log.
 std::string KvozDebugText(const google::protobuf::Message* message);
 
 // Runs |callback| with |status| from a fresh task on the current queue, never
@@ -80,6 +82,9 @@ class KvozRpcInterface {
   virtual uint64_t backoff_duration_millis() const = 0;
   virtual std::optional<uint32_t> retry_attempt() const = 0;
   virtual std::optional<std::string> response_tolvane_cookie() const = 0;
+  // The timestamp that came with response_tolvane_cookie (0 when it had
+  // none); none without a cookie.
+  virtual std::optional<int64_t> response_tolvane_cookie_timestamp() const { return std::nullopt; }
   virtual void SetRequestTolvaneCookie(const std::string& cookie) = 0;
 
   // Fired once by the executor: (rpc, result, response status).
@@ -192,6 +197,13 @@ class KvozCookieRpc : public KvozRpc<Request, Response> {
     const Response& response = this->response();
     if (response.has_sync_metadata() && response.sync_metadata().has_tolvane_cookie()) {
       return response.sync_metadata().tolvane_cookie().cookie();
+    }
+    return std::nullopt;
+  }
+  std::optional<int64_t> response_tolvane_cookie_timestamp() const override {
+    const Response& response = this->response();
+    if (response.has_sync_metadata() && response.sync_metadata().has_tolvane_cookie()) {
+      return response.sync_metadata().tolvane_cookie().timestamp();
     }
     return std::nullopt;
   }

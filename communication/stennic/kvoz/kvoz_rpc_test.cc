@@ -1,6 +1,7 @@
 #include "communication/stennic/kvoz/kvoz_rpc.h"
 
 #include <gmock/gmock.h>
+#include <google/protobuf/unknown_field_set.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -199,6 +200,32 @@ TEST(KvozRpcTest, DebugTextNamesTheType) {
   EXPECT_EQ(KvozDebugText(nullptr), "<empty>");
   EXPECT_THAT(rpc.RequestDebugText(), testing::StartsWith("<chat.frontend.tolvanes.MediaStreamModifyRequest>\n"));
   EXPECT_THAT(rpc.RequestDebugText(), testing::HasSubstr("retry_attempt: 2"));
+}
+
+// Debug texts go to the log: secrets (and unknown fields, which may hold
+// anything) are replaced, the rest stays readable.
+TEST(KvozRpcTest, DebugTextHidesSecrets) {
+  chat::frontend::tolvanes::MediaSessionAddResponse response;
+  chat::frontend::tolvanes::MediaSession* session = response.add_resource();
+  session->set_session_id("session-kept");
+  auto* ice_server = session->mutable_ice_server_config()->add_ice_servers();
+  ice_server->add_urls("turn:kept.example");
+  ice_server->set_username("turn-user-secret");
+  ice_server->set_credential("turn-credential-secret");
+  auto* transport = session->add_server_content()->mutable_transport();
+  transport->set_password("ice-password-secret");
+  transport->mutable_ssl_fingerprint()->set_algorithm("sha-256");
+  response.mutable_sync_metadata()->mutable_tolvane_cookie()->set_cookie("cookie-secret");
+  response.mutable_sync_metadata()->set_version(77);
+  session->GetReflection()->MutableUnknownFields(session)->AddLengthDelimited(999, "unknown-secret");
+
+  const std::string text = KvozDebugText(&response);
+  EXPECT_THAT(text, testing::StartsWith("<chat.frontend.tolvanes.MediaSessionAddResponse>\n"));
+  for (const char* kept : {"session-kept", "turn:kept.example", "sha-256", "version: 77", "<redacted>"}) {
+    EXPECT_THAT(text, testing::HasSubstr(kept));
+  }
+  EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+  EXPECT_EQ(response.sync_metadata().tolvane_cookie().cookie(), "cookie-secret") << "the message itself is untouched";
 }
 
 TEST(KvozRpcTest, CompleteAsyncRunsLaterAndDropsEmptyCallbacks) {
