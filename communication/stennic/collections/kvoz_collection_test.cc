@@ -13,6 +13,7 @@
 
 #include "communication/stennic/collections/collection_test_support.h"
 #include "communication/stennic/push/push_processor.h"
+#include "platform/rtc/testing/LogCapture.h"
 #include "platform/rtc/testing/ManualTaskQueue.h"
 #include "protos/wire/chat/frontend/tolvanes/media_push.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/push_batch.pb.h"
@@ -518,23 +519,15 @@ TEST_F(KvozCollectionTest, PushesArriveFromTheCollectionsChannel) {
   OnQueue([&] { push_->Stop(); });
 }
 
-class CollectionLogCapture : public rtc::LogSink {
- public:
-  CollectionLogCapture() { rtc::LogMessage::AddLogToStream(this, rtc::LS_INFO); }
-  ~CollectionLogCapture() override { rtc::LogMessage::RemoveLogToStream(this); }
-  void OnLogMessage(const std::string& message) override { text += message; }
-  std::string text;
-};
-
 // Push lines name the collection and never show the sync cookie.
 TEST_F(KvozCollectionTest, PushLogLinesHideCookies) {
   MakeStarted(1, {});
   tolvanes::PushNotification push = StreamPush(2, {"+b"});
   push.mutable_media_streams_push()->mutable_sync_metadata()->mutable_tolvane_cookie()->set_cookie("c00kie-value");
-  CollectionLogCapture logs;
+  platform::rtc::LogCapture logs;
   Push(push);
-  EXPECT_THAT(logs.text, testing::HasSubstr("collection_downstreams: Handling push notification: version: 2"));
-  EXPECT_THAT(logs.text, testing::Not(testing::HasSubstr("c00kie-value")));
+  EXPECT_THAT(logs.text(), testing::HasSubstr("collection_downstreams: Handling push notification: version: 2"));
+  EXPECT_THAT(logs.text(), testing::Not(testing::HasSubstr("c00kie-value")));
 }
 
 TEST(CreateKvozCollectionTest, BatchingOnlyWithVersionedSync) {

@@ -16,6 +16,7 @@
 
 #include "base/util/time/simulated_clock.h"
 #include "communication/stennic/timing/timing_log.h"
+#include "platform/rtc/testing/LogCapture.h"
 #include "platform/rtc/testing/ManualTaskQueue.h"
 #include "protos/wire/chat/frontend/tolvanes/media.pb.h"
 
@@ -447,12 +448,6 @@ TEST_F(KvozClientTest, PendingRetryDiesWithTheClient) {
   EXPECT_TRUE(completions_.empty());
 }
 
-class KvozClientLogCapture : public rtc::LogSink {
- public:
-  void OnLogMessage(const std::string& message) override { text += message; }
-  std::string text;
-};
-
 // Request and response texts go to the log: ICE passwords, TURN credentials
 // and cookies stay out of it.
 TEST_F(KvozClientTest, LoggedTextsHideSecrets) {
@@ -460,8 +455,7 @@ TEST_F(KvozClientTest, LoggedTextsHideSecrets) {
   using chat::frontend::tolvanes::MediaSessionAddResponse;
   MakeClient();
   OnQueue([&] { client_->SetCookie("cookie-secret-held", 5); });
-  KvozClientLogCapture sink;
-  rtc::LogMessage::AddLogToStream(&sink, rtc::LS_INFO);
+  platform::rtc::LogCapture sink;
 
   auto rpc = std::make_unique<KvozCookieRpc<MediaSessionAddRequest, MediaSessionAddResponse>>(
       "media_sessions/add?alt=proto");
@@ -482,13 +476,12 @@ TEST_F(KvozClientTest, LoggedTextsHideSecrets) {
   response.mutable_sync_metadata()->mutable_tolvane_cookie()->set_timestamp(6);
   ASSERT_TRUE(call->mutable_response()->ParseFromString(response.SerializeAsString()));
   OnQueue([&] { call->SignalDone(call.get(), true); });
-  rtc::LogMessage::RemoveLogToStream(&sink);
 
-  EXPECT_THAT(sink.text, testing::HasSubstr("Making RPC, path: media_sessions/add?alt=proto"));
-  EXPECT_THAT(sink.text, testing::HasSubstr("Handling RPC response"));
-  EXPECT_THAT(sink.text, testing::HasSubstr("session-visible"));
-  EXPECT_THAT(sink.text, testing::HasSubstr("turn:relay.example"));
-  EXPECT_EQ(sink.text.find("secret"), std::string::npos) << sink.text;
+  EXPECT_THAT(sink.text(), testing::HasSubstr("Making RPC, path: media_sessions/add?alt=proto"));
+  EXPECT_THAT(sink.text(), testing::HasSubstr("Handling RPC response"));
+  EXPECT_THAT(sink.text(), testing::HasSubstr("session-visible"));
+  EXPECT_THAT(sink.text(), testing::HasSubstr("turn:relay.example"));
+  EXPECT_EQ(sink.text().find("secret"), std::string::npos) << sink.text();
   EXPECT_EQ(client_->cookie()->first, "cookie-secret-new") << "redaction is for the log only";
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtc/testing/LogCapture.h"
 #include "platform/rtc/testing/ManualTaskQueue.h"
 #include "protos/wire/chat/frontend/tolvanes/push_batch.pb.h"
 #include "protos/wire/logic/p2p_gzip.h"
@@ -30,14 +31,6 @@ class FakePushChannel : public DataChannelInterface {
 
  private:
   bool* destroyed_;
-};
-
-class PushLogCapture : public rtc::LogSink {
- public:
-  PushLogCapture() { rtc::LogMessage::AddLogToStream(this, rtc::LS_ERROR); }
-  ~PushLogCapture() override { rtc::LogMessage::RemoveLogToStream(this); }
-  void OnLogMessage(const std::string& message) override { text += message; }
-  std::string text;
 };
 
 // A push whose variant this library passes on as unknown bytes: field
@@ -137,12 +130,12 @@ class PushMessageTest : public PushProcessorTest, public ::testing::WithParamInt
 
 TEST_P(PushMessageTest, DeliversOrDrops) {
   const PushCase& c = GetParam();
-  PushLogCapture log;
+  platform::rtc::LogCapture log(rtc::LS_ERROR);
   Make(c.gzip, c.cap);
   Deliver(c.bytes());
   EXPECT_EQ(events_, c.events);
   for (const char* error : {kGunzipError, kParseError}) {
-    EXPECT_EQ(log.text.find(error) != std::string::npos, c.error == error) << error << "\n" << log.text;
+    EXPECT_EQ(log.text().find(error) != std::string::npos, c.error == error) << error << "\n" << log.text();
   }
 }
 
@@ -219,11 +212,11 @@ TEST_F(PushProcessorTest, ConsumersGetEveryOtherPushUntouched) {
 }
 
 TEST_F(PushProcessorTest, MessageOffTheSignallingThreadIsDropped) {
-  PushLogCapture log;
+  platform::rtc::LogCapture log(rtc::LS_ERROR);
   Make(/*gzip=*/false);
   channel_->Deliver(ThreePushBatch());
   EXPECT_TRUE(events_.empty());
-  EXPECT_NE(log.text.find("Push-message not received on signaling thread!!"), std::string::npos);
+  EXPECT_NE(log.text().find("Push-message not received on signaling thread!!"), std::string::npos);
 }
 
 TEST_F(PushProcessorTest, RestartReplacesChannelAndStopEndsDelivery) {

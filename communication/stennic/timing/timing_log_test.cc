@@ -14,6 +14,7 @@
 #include "base/util/time/simulated_clock.h"
 #include "communication/stennic/api/platform_helper_interface.h"
 #include "communication/stennic/timing/empty_analytics_logger.h"
+#include "platform/rtc/testing/LogCapture.h"
 
 namespace stennic {
 namespace {
@@ -148,12 +149,6 @@ TEST_F(TimingLogDeathTest, UseAfterLogIsAProgrammingError) {
   }
 }
 
-class TimingTestLogCapture : public rtc::LogSink {
- public:
-  void OnLogMessage(const std::string& message) override { text += message; }
-  std::string text;
-};
-
 TEST(EmptyAnalyticsLoggerTest, WritesWhatItIsGiven) {
   EmptyAnalyticsLogger logger;
   chat::logging::ImpressionEntry_ImpressionData data;
@@ -185,14 +180,12 @@ TEST(EmptyAnalyticsLoggerTest, WritesWhatItIsGiven) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TimingTestLogCapture sink;
-    rtc::LogMessage::AddLogToStream(&sink, rtc::LS_INFO);
+    platform::rtc::LogCapture sink;
     c.log(logger, data, entry);
-    rtc::LogMessage::RemoveLogToStream(&sink);
     if (c.want.empty()) {
-      EXPECT_EQ(sink.text, "");
+      EXPECT_EQ(sink.text(), "");
     }
-    for (const std::string& part : c.want) EXPECT_THAT(sink.text, testing::HasSubstr(part));
+    for (const std::string& part : c.want) EXPECT_THAT(sink.text(), testing::HasSubstr(part));
   }
 }
 

@@ -1,4 +1,5 @@
 #include "communication/stennic/newapi/signaling/base_signaling_connection.h"
+#include "platform/rtc/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <rtc_base/logging.h>
@@ -15,19 +16,6 @@ namespace tolvanes = ::chat::frontend::tolvanes;
 namespace sdk = ::com::zintra::wolk::mediaengines::sdk;
 using communication::media::viewer::TileAssignment;
 using Conn = SignalingConnectionInterface;
-
-class SignalingLogCapture : public rtc::LogSink {
- public:
-  SignalingLogCapture() { rtc::LogMessage::AddLogToStream(this, rtc::LS_INFO); }
-  ~SignalingLogCapture() override { rtc::LogMessage::RemoveLogToStream(this); }
-  void OnLogMessage(const std::string& message) override { lines.push_back(message); }
-  int Count(const std::string& text) const {
-    int n = 0;
-    for (const std::string& line : lines) n += line.find(text) != std::string::npos;
-    return n;
-  }
-  std::vector<std::string> lines;
-};
 
 class SignalingTestLogProcessor : public LogDataProcessorInterface {
  public:
@@ -137,7 +125,7 @@ TEST(BaseSignalingConnectionTest, StateChangesFireOnceAndDisconnectedIsFinal) {
 }
 
 TEST(BaseSignalingConnectionTest, DisconnectTwiceHooksAndLogsOnce) {
-  SignalingLogCapture log;
+  platform::rtc::LogCapture log;
   bool logs_destroyed = false;
   {
     TestSignalingConnection connection(std::make_unique<SignalingTestLogProcessor>(&logs_destroyed));
@@ -152,7 +140,7 @@ TEST(BaseSignalingConnectionTest, DisconnectTwiceHooksAndLogsOnce) {
 }
 
 TEST(BaseSignalingConnectionTest, KnownStreamWithSameFirstSsrcKeepsItsSource) {
-  SignalingLogCapture log;
+  platform::rtc::LogCapture log;
   TestSignalingConnection connection;
   Conn::VideoSourceChangeHint first;
   auto source = connection.AddOrUpdateRemoteVideoSource(kKeyA, SignalingTestStream("a", {10, 11}), first);
@@ -191,7 +179,7 @@ TEST(BaseSignalingConnectionTest, KnownStreamWithSameFirstSsrcKeepsItsSource) {
 }
 
 TEST(BaseSignalingConnectionTest, NewFirstSsrcReplacesTheSource) {
-  SignalingLogCapture log;
+  platform::rtc::LogCapture log;
   TestSignalingConnection connection;
   Conn::VideoSourceChangeHint video_hint;
   Conn::AudioSourceChangeHint audio_hint;
@@ -237,7 +225,7 @@ TEST(BaseSignalingConnectionTest, StreamWithoutSsrcIsSkippedWithALog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SignalingLogCapture log;
+    platform::rtc::LogCapture log;
     TestSignalingConnection connection;
     Conn::VideoSourceChangeHint video_hint;
     Conn::AudioSourceChangeHint audio_hint;
@@ -329,7 +317,7 @@ TEST(BaseSignalingConnectionTest, ViewerTilesKeepTheirSourceAndFollowFlags) {
 }
 
 TEST(BaseSignalingConnectionTest, IgnoredOperationLogText) {
-  SignalingLogCapture log;
+  platform::rtc::LogCapture log;
   TestSignalingConnection::LogIgnoredOperation("OnKvozUpstreamRemoved");
   EXPECT_EQ(log.Count("Ignoring OnKvozUpstreamRemoved; media session is disconnected."), 1);
 }

@@ -12,6 +12,7 @@
 
 #include "communication/stennic/kvoz/kvoz_client.h"
 #include "communication/stennic/timing/timing_log.h"  // kvoz_client.h deletes TimingLog inline
+#include "platform/rtc/testing/LogCapture.h"
 #include "platform/rtc/testing/ManualTaskQueue.h"
 
 namespace stennic {
@@ -25,14 +26,6 @@ class RecordingKvozClient : public KvozClient {
   RecordingKvozClient() : KvozClient(nullptr, nullptr, KvozClientInfo(), VideoCallOptions()) {}
   void Execute(std::unique_ptr<KvozRpcInterface> rpc) override { executed.push_back(std::move(rpc)); }
   std::vector<std::unique_ptr<KvozRpcInterface>> executed;
-};
-
-class KvozStreamLogCapture : public rtc::LogSink {
- public:
-  KvozStreamLogCapture() { rtc::LogMessage::AddLogToStream(this, rtc::LS_INFO); }
-  ~KvozStreamLogCapture() override { rtc::LogMessage::RemoveLogToStream(this); }
-  void OnLogMessage(const std::string& message) override { text += message; }
-  std::string text;
 };
 
 struct KvozRegistrationOutcome {
@@ -153,7 +146,7 @@ TEST_F(KvozStreamClientTest, BulkAnswerCompletesRegistration) {
       if (entry == kAdd) added->mutable_media_stream_add_response()->add_resource()->set_stream_id("up-1");
       if (entry == kSearch) added->mutable_media_stream_search_response()->add_result()->set_stream_id("down-1");
     }
-    KvozStreamLogCapture log;
+    platform::rtc::LogCapture log;
     CompleteBulk(c.result, c.status);
 
     ASSERT_EQ(outcomes_.size(), 1u);
@@ -171,9 +164,9 @@ TEST_F(KvozStreamClientTest, BulkAnswerCompletesRegistration) {
     const std::string error =
         "Unexpected BulkRPC response. Expected 2 entries: MediaStreamAddResponse, MediaStreamSearchResponse. ";
     if (c.logged) {
-      EXPECT_NE(log.text.find(error + c.logged), std::string::npos) << log.text;
+      EXPECT_NE(log.text().find(error + c.logged), std::string::npos) << log.text();
     } else {
-      EXPECT_EQ(log.text.find("Unexpected BulkRPC response"), std::string::npos) << log.text;
+      EXPECT_EQ(log.text().find("Unexpected BulkRPC response"), std::string::npos) << log.text();
     }
   }
 }
