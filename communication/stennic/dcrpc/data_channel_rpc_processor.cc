@@ -28,7 +28,7 @@ constexpr int32_t kDcrpcUnavailable = 14;
 
 // Per kind: which one-of members carry it and its timing-log type.
 struct DcrpcModifyKind {
-  using Call = MediaStreamModifyCall;
+  using Call = DataChannelRpcProcessor::ModifyRpc;
   static constexpr int kTimingLogType = 83;
   static void Put(const Call& call, tolvanes::DataChannelRpcRequest* frame) {
     auto* request = frame->mutable_media_stream_modify_request();
@@ -42,7 +42,7 @@ struct DcrpcModifyKind {
 };
 
 struct DcrpcSearchKind {
-  using Call = MediaStreamSearchCall;
+  using Call = DataChannelRpcProcessor::SearchRpc;
   static constexpr int kTimingLogType = 85;
   static void Put(const Call& call, tolvanes::DataChannelRpcRequest* frame) {
     auto* request = frame->mutable_media_stream_search_request();
@@ -56,7 +56,7 @@ struct DcrpcSearchKind {
 };
 
 struct DcrpcAddKind {
-  using Call = MediaStreamAddCall;
+  using Call = DataChannelRpcProcessor::AddRpc;
   static constexpr int kTimingLogType = 82;
   static void Put(const Call& call, tolvanes::DataChannelRpcRequest* frame) {
     auto* request = frame->mutable_media_stream_add_request();
@@ -74,11 +74,12 @@ class DcrpcTypedRpc : public DataChannelRpcInterface {
  public:
   DcrpcTypedRpc(int64_t request_id, std::unique_ptr<typename Kind::Call> call)
       : request_id_(request_id), call_(std::move(call)) {
+    // Attempts count from 0, as over REST: at most dcrpc_max_attempts sends.
     call_->set_retry_attempt(0);
     call_->set_timing_log_type(Kind::kTimingLogType);
   }
   int64_t request_id() const override { return request_id_; }
-  DcrpcCallInterface* rpc() override { return call_.get(); }
+  KvozRpcInterface* rpc() override { return call_.get(); }
   void HandleResponse(const tolvanes::DataChannelRpcResponse& response) override { Kind::Take(response, call_.get()); }
   std::unique_ptr<tolvanes::DataChannelRpcRequest> BuildRequest() const override {
     auto frame = std::make_unique<tolvanes::DataChannelRpcRequest>();
@@ -120,17 +121,17 @@ DataChannelRpcProcessor::~DataChannelRpcProcessor() { alive_->SetNotAlive(); }
 
 int64_t DataChannelRpcProcessor::NextRequestId() { return ++last_request_id_; }
 
-void DataChannelRpcProcessor::IssueMediaStreamModify(std::unique_ptr<MediaStreamModifyCall> rpc) {
+void DataChannelRpcProcessor::IssueMediaStreamModify(std::unique_ptr<ModifyRpc> rpc) {
   rpc->FillRequestHeader(client_info_);
   IssueDataChannelRpc(std::make_unique<DcrpcTypedRpc<DcrpcModifyKind>>(NextRequestId(), std::move(rpc)));
 }
 
-void DataChannelRpcProcessor::IssueMediaStreamSearch(std::unique_ptr<MediaStreamSearchCall> rpc) {
+void DataChannelRpcProcessor::IssueMediaStreamSearch(std::unique_ptr<SearchRpc> rpc) {
   rpc->FillRequestHeader(client_info_);
   IssueDataChannelRpc(std::make_unique<DcrpcTypedRpc<DcrpcSearchKind>>(NextRequestId(), std::move(rpc)));
 }
 
-void DataChannelRpcProcessor::IssueMediaStreamAdd(std::unique_ptr<MediaStreamAddCall> rpc) {
+void DataChannelRpcProcessor::IssueMediaStreamAdd(std::unique_ptr<AddRpc> rpc) {
   rpc->FillRequestHeader(client_info_);
   IssueDataChannelRpc(std::make_unique<DcrpcTypedRpc<DcrpcAddKind>>(NextRequestId(), std::move(rpc)));
 }
@@ -228,29 +229,29 @@ void DataChannelRpcProcessor::OnTimeout(int64_t request_id) {
 
 void DataChannelRpcProcessor::CompleteKvozRpcResult(std::unique_ptr<DataChannelRpcInterface> rpc) {
   RTC_DCHECK(task_queue_->IsCurrent());
-  DcrpcCallInterface* call = rpc->rpc();
+  KvozRpcInterface* call = rpc->rpc();
   RTC_LOG(LS_INFO) << "Handling datachannel-RPC response, path: " << call->path()
                    << ", response: " << call->ResponseDebugText();
   if (rpc->status() && rpc->status()->code() != 0) {
     HandleFailure(std::move(rpc));
     return;
   }
-  call->SignalComplete(call, DcrpcCallResult::kSuccess, chat::frontend::OK);
+  call->SignalComplete(call, KvozRpcResult::kSuccess, chat::frontend::OK);
 }
 
 void DataChannelRpcProcessor::HandleFailure(std::unique_ptr<DataChannelRpcInterface> rpc) {
-  DcrpcCallInterface* call = rpc->rpc();
+  KvozRpcInterface* call = rpc->rpc();
   const int64_t id = rpc->request_id();
   const int32_t code = rpc->status()->code();
   if (code != kDcrpcDeadlineExceeded && code != kDcrpcUnavailable) {
     LogEvent(kDcrpcEventFailed, "non-retriable req_id: " + std::to_string(id));
-    call->SignalComplete(call, DcrpcCallResult::kRpcFailed, call->response_status());
+    call->SignalComplete(call, KvozRpcResult::kRpcFailed, call->response_status());
     return;
   }
   const std::optional<webrtc::TimeDelta> delay = call->GetNextRetryDelay(default_max_attempts_);
   if (!delay) {
     LogEvent(kDcrpcEventFailed, "max-attempts-reached req_id: " + std::to_string(id));
-    call->SignalComplete(call, DcrpcCallResult::kMaxRetriesReached, chat::frontend::ERROR_RETRY_LIMIT);
+    call->SignalComplete(call, KvozRpcResult::kMaxRetriesReached, chat::frontend::ERROR_RETRY_LIMIT);
     return;
   }
   task_queue_->PostDelayedTask(webrtc::SafeTask(alive_,

@@ -4,7 +4,7 @@
 // the "dcrpc" data channel: each request goes out in a DataChannelRpcRequest
 // frame under a fresh id, the DataChannelRpcResponse with that id completes
 // it. Time-outs and retriable server errors are retried by the Kvoz rule;
-// the call's own SignalComplete reports the outcome, as over REST.
+// the Kvoz RPC's own SignalComplete reports the outcome, as over REST.
 // Threading: made and used on the signalling thread; time-outs and retries
 // are posted to the task queue current at construction.
 
@@ -17,32 +17,26 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "communication/stennic/api/analytics_logger.h"
 #include "communication/stennic/api/kvoz_client_info.h"
 #include "communication/stennic/dcrpc/data_channel_interface.h"
-#include "communication/stennic/dcrpc/dcrpc_call.h"
+#include "communication/stennic/kvoz/kvoz_rpc.h"
 #include "protos/wire/chat/frontend/tolvanes/data_channel_rpc.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/media.pb.h"
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/video_call_options.pb.h"
 
 namespace stennic {
 
-using MediaStreamModifyCall =
-    DcrpcCall<chat::frontend::tolvanes::MediaStreamModifyRequest, chat::frontend::tolvanes::MediaStreamModifyResponse>;
-using MediaStreamSearchCall =
-    DcrpcCall<chat::frontend::tolvanes::MediaStreamSearchRequest, chat::frontend::tolvanes::MediaStreamSearchResponse>;
-using MediaStreamAddCall =
-    DcrpcCall<chat::frontend::tolvanes::MediaStreamAddRequest, chat::frontend::tolvanes::MediaStreamAddResponse>;
-
-// One RPC in flight: its id, the wrapped call and the outcome once known.
+// One RPC in flight: its id, the wrapped Kvoz RPC and the outcome once known.
 class DataChannelRpcInterface {
  public:
   virtual ~DataChannelRpcInterface() = default;
   virtual int64_t request_id() const = 0;
-  virtual DcrpcCallInterface* rpc() = 0;
+  virtual KvozRpcInterface* rpc() = 0;
   virtual void HandleResponse(const chat::frontend::tolvanes::DataChannelRpcResponse& response) = 0;
   virtual std::unique_ptr<chat::frontend::tolvanes::DataChannelRpcRequest> BuildRequest() const = 0;
   const std::optional<zintra::rpc::Status>& status() const { return status_; }
@@ -57,6 +51,13 @@ class DataChannelRpcProcessor : public sigslot::has_slots<> {
   // Answers the session's current media_session_id for analytics.
   using SessionIdSource = std::function<std::string()>;
   using VideoCallOptions = com::zintra::wolk::mediaengines::sdk::VideoCallOptions;
+  // What the processor runs; a KvozCookieRpc of these types fits as well.
+  using ModifyRpc =
+      KvozRpc<chat::frontend::tolvanes::MediaStreamModifyRequest, chat::frontend::tolvanes::MediaStreamModifyResponse>;
+  using SearchRpc =
+      KvozRpc<chat::frontend::tolvanes::MediaStreamSearchRequest, chat::frontend::tolvanes::MediaStreamSearchResponse>;
+  using AddRpc =
+      KvozRpc<chat::frontend::tolvanes::MediaStreamAddRequest, chat::frontend::tolvanes::MediaStreamAddResponse>;
 
   // Largest response frame parsed; bigger ones are dropped.
   static constexpr size_t kMaxResponseBytes = 16 * 1024 * 1024;
@@ -67,9 +68,11 @@ class DataChannelRpcProcessor : public sigslot::has_slots<> {
                           const VideoCallOptions& options);
   ~DataChannelRpcProcessor() override;
 
-  void IssueMediaStreamModify(std::unique_ptr<MediaStreamModifyCall> rpc);
-  void IssueMediaStreamSearch(std::unique_ptr<MediaStreamSearchCall> rpc);
-  void IssueMediaStreamAdd(std::unique_ptr<MediaStreamAddCall> rpc);
+  // Each fills the request header, numbers the first attempt 0 and completes
+  // |rpc| through its SignalComplete, never inside the call.
+  void IssueMediaStreamModify(std::unique_ptr<ModifyRpc> rpc);
+  void IssueMediaStreamSearch(std::unique_ptr<SearchRpc> rpc);
+  void IssueMediaStreamAdd(std::unique_ptr<AddRpc> rpc);
   // After it the channel's messages, openings and closings go unheard.
   void DisconnectAll();
 

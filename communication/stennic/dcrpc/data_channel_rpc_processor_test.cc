@@ -75,9 +75,9 @@ class RecordingAnalytics : public AnalyticsLogger {
 };
 
 struct Completion {
-  DcrpcCallResult result;
+  KvozRpcResult result;
   chat::frontend::ClientResponseStatus status;
-  std::string response;  // the call is gone once it completed
+  std::string response;  // the RPC is gone once it completed
 };
 
 class DcrpcProcessorTest : public ::testing::Test, public sigslot::has_slots<> {
@@ -107,16 +107,22 @@ class DcrpcProcessorTest : public ::testing::Test, public sigslot::has_slots<> {
     queue_.PostTask([fn = std::move(fn)] { fn(); });
     queue_.runUntilIdle();
   }
-  template <class Call>
-  std::unique_ptr<Call> Watch(std::unique_ptr<Call> call) {
-    call->SignalComplete.connect(this, &DcrpcProcessorTest::OnComplete);
-    return call;
+  template <class Rpc>
+  std::unique_ptr<Rpc> Watch(std::unique_ptr<Rpc> rpc) {
+    rpc->SignalComplete.connect(this, &DcrpcProcessorTest::OnComplete);
+    return rpc;
   }
-  MediaStreamAddCall* IssueAdd() {
+  template <class Rpc, class Request>
+  std::unique_ptr<Rpc> MakeRpc(const std::string& path, const Request& request) {
+    auto rpc = Watch(std::make_unique<Rpc>(path));
+    *rpc->mutable_request() = request;
+    return rpc;
+  }
+  DataChannelRpcProcessor::AddRpc* IssueAdd() {
     tolvanes::MediaStreamAddRequest request;
     request.add_resource()->set_session_id("s-1");
-    auto call = Watch(std::make_unique<MediaStreamAddCall>("media_streams/add", request));
-    MediaStreamAddCall* raw = call.get();
+    auto call = MakeRpc<DataChannelRpcProcessor::AddRpc>("media_streams/add", request);
+    DataChannelRpcProcessor::AddRpc* raw = call.get();
     OnQueue([&] { processor_->IssueMediaStreamAdd(std::move(call)); });
     return raw;
   }
@@ -126,8 +132,8 @@ class DcrpcProcessorTest : public ::testing::Test, public sigslot::has_slots<> {
     if (code != 0) response.mutable_status()->set_code(code);
     OnQueue([&] { channel_->Deliver(response); });
   }
-  void OnComplete(DcrpcCallInterface* call, DcrpcCallResult result, chat::frontend::ClientResponseStatus status) {
-    completions_.push_back({result, status, call->ResponseDebugText()});
+  void OnComplete(KvozRpcInterface* rpc, KvozRpcResult result, chat::frontend::ClientResponseStatus status) {
+    completions_.push_back({result, status, rpc->mutable_response()->ShortDebugString()});
   }
   void OnJunk() { ++junk_; }
   bool Logged(int32_t code, const std::string& text = "") const {
@@ -157,15 +163,15 @@ TEST_F(DcrpcProcessorTest, FramesEachKindUnderGrowingIds) {
   tolvanes::MediaStreamSearchRequest search;
   search.set_session_id("s-1");
   search.set_tolvane_id("t-1");
-  auto modify_call = Watch(std::make_unique<MediaStreamModifyCall>("media_streams/modify", modify));
-  auto search_call = Watch(std::make_unique<MediaStreamSearchCall>("media_streams/search", search));
-  MediaStreamModifyCall* modify_raw = modify_call.get();
-  MediaStreamSearchCall* search_raw = search_call.get();
+  auto modify_call = MakeRpc<DataChannelRpcProcessor::ModifyRpc>("media_streams/modify", modify);
+  auto search_call = MakeRpc<DataChannelRpcProcessor::SearchRpc>("media_streams/search", search);
+  DataChannelRpcProcessor::ModifyRpc* modify_raw = modify_call.get();
+  DataChannelRpcProcessor::SearchRpc* search_raw = search_call.get();
   OnQueue([&] {
     processor_->IssueMediaStreamModify(std::move(modify_call));
     processor_->IssueMediaStreamSearch(std::move(search_call));
   });
-  MediaStreamAddCall* add_raw = IssueAdd();
+  DataChannelRpcProcessor::AddRpc* add_raw = IssueAdd();
 
   ASSERT_EQ(channel_->sent.size(), 3u);
   const struct {
@@ -175,7 +181,7 @@ TEST_F(DcrpcProcessorTest, FramesEachKindUnderGrowingIds) {
   } cases[] = {{18, tolvanes::DataChannelRpcRequest::kMediaStreamModifyRequest, 83},
                {19, tolvanes::DataChannelRpcRequest::kMediaStreamSearchRequest, 85},
                {20, tolvanes::DataChannelRpcRequest::kMediaStreamAddRequest, 82}};
-  const DcrpcCallInterface* calls[] = {modify_raw, search_raw, add_raw};
+  const KvozRpcInterface* calls[] = {modify_raw, search_raw, add_raw};
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const auto frame = channel_->Frame(i);
@@ -211,7 +217,7 @@ TEST_F(DcrpcProcessorTest, FramesEachKindUnderGrowingIds) {
   Deliver(18);
   ASSERT_EQ(completions_.size(), 3u);
   for (const auto& c : completions_) {
-    EXPECT_EQ(c.result, DcrpcCallResult::kSuccess);
+    EXPECT_EQ(c.result, KvozRpcResult::kSuccess);
     EXPECT_EQ(c.status, chat::frontend::OK);
   }
 }
@@ -239,18 +245,21 @@ TEST_F(DcrpcProcessorTest, ResponseStatusOutcomes) {
     int32_t code;
     int max_attempts;
     bool resent;
-    std::optional<DcrpcCallResult> result;
+    std::optional<KvozRpcResult> result;
     chat::frontend::ClientResponseStatus status;
     int32_t event;
     std::string text;
   } cases[] = {
-      {0, 3, false, DcrpcCallResult::kSuccess, chat::frontend::OK, 0, ""},
-      {3, 3, false, DcrpcCallResult::kRpcFailed, chat::frontend::ERROR_BUSY, 6556, "non-retriable req_id: 18"},
+      {0, 3, false, KvozRpcResult::kSuccess, chat::frontend::OK, 0, ""},
+      {3, 3, false, KvozRpcResult::kRpcFailed, chat::frontend::ERROR_BUSY, 6556, "non-retriable req_id: 18"},
       {14, 3, true, std::nullopt, chat::frontend::UNKNOWN, 6557, "retriable-failure req_id: 18"},
       {4, 3, true, std::nullopt, chat::frontend::UNKNOWN, 6557, "retriable-failure req_id: 18"},
-      {14, 1, false, DcrpcCallResult::kMaxRetriesReached, chat::frontend::ERROR_RETRY_LIMIT, 6556,
+      {14, 1, false, KvozRpcResult::kMaxRetriesReached, chat::frontend::ERROR_RETRY_LIMIT, 6556,
        "max-attempts-reached req_id: 18"},
-      {14, 0, false, DcrpcCallResult::kMaxRetriesReached, chat::frontend::ERROR_RETRY_LIMIT, 6556,
+      // Attempt counts <= 0 count as 1: no retry, and no fatal check.
+      {14, 0, false, KvozRpcResult::kMaxRetriesReached, chat::frontend::ERROR_RETRY_LIMIT, 6556,
+       "max-attempts-reached req_id: 18"},
+      {14, -5, false, KvozRpcResult::kMaxRetriesReached, chat::frontend::ERROR_RETRY_LIMIT, 6556,
        "max-attempts-reached req_id: 18"},
   };
   for (const auto& c : cases) {
@@ -309,7 +318,7 @@ TEST_F(DcrpcProcessorTest, TimeOutsRetryThenGiveUp) {
     queue_.advance(seconds(23) + milliseconds(1));
     EXPECT_EQ(channel_->sent.size(), c.sends);
     ASSERT_EQ(completions_.size(), 1u);
-    EXPECT_EQ(completions_[0].result, DcrpcCallResult::kMaxRetriesReached);
+    EXPECT_EQ(completions_[0].result, KvozRpcResult::kMaxRetriesReached);
     EXPECT_EQ(completions_[0].status, chat::frontend::ERROR_RETRY_LIMIT);
     EXPECT_TRUE(Logged(6555, "timed-out req_id: 18"));
     EXPECT_TRUE(Logged(6556, "max-attempts-reached req_id: 18"));
@@ -332,7 +341,7 @@ TEST_F(DcrpcProcessorTest, RetryWaitingForClosedChannelGoesOutWhenItReopens) {
   EXPECT_EQ(channel_->Frame(1).request_id(), 18);
   Deliver(18);
   ASSERT_EQ(completions_.size(), 1u);
-  EXPECT_EQ(completions_[0].result, DcrpcCallResult::kSuccess);
+  EXPECT_EQ(completions_[0].result, KvozRpcResult::kSuccess);
 }
 
 // Frames that name no pending RPC, or are no frames at all, are logged and
@@ -406,29 +415,6 @@ class DcrpcLogCapture : public rtc::LogSink {
   std::string text;
 };
 
-// Log texts keep ICE passwords, TURN credentials and cookies out.
-TEST(DcrpcRedactionTest, DebugTextsHideSecrets) {
-  tolvanes::MediaIceServer ice;
-  ice.add_urls("turn:relay");
-  ice.set_username("turn-user-secret");
-  ice.set_credential("turn-cred-secret");
-  tolvanes::MediaStreamAddResponse add;
-  add.mutable_sync_metadata()->mutable_tolvane_cookie()->set_cookie("cookie-secret");
-  add.add_resource()->set_session_id("kept");
-  const struct {
-    const char* name;
-    const google::protobuf::Message* message;
-    const char* kept;
-  } cases[] = {{"ice server", &ice, "turn:relay"}, {"cookie", &add, "kept"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string text = RedactedDebugText(*c.message);
-    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
-    EXPECT_NE(text.find(c.kept), std::string::npos) << text;
-    EXPECT_NE(text.find("<redacted>"), std::string::npos) << text;
-  }
-}
-
 TEST_F(DcrpcProcessorTest, CompletionLogHidesCookie) {
   DcrpcLogCapture sink;
   rtc::LogMessage::AddLogToStream(&sink, rtc::LS_INFO);
@@ -438,24 +424,54 @@ TEST_F(DcrpcProcessorTest, CompletionLogHidesCookie) {
   response.set_request_id(18);
   response.mutable_media_stream_add_response()->mutable_sync_metadata()->mutable_tolvane_cookie()->set_cookie(
       "cookie-secret");
+  response.mutable_media_stream_add_response()->add_resource()->set_stream_id("kept-stream");
   OnQueue([&] { channel_->Deliver(response); });
   rtc::LogMessage::RemoveLogToStream(&sink);
   EXPECT_NE(sink.text.find("Handling datachannel-RPC response, path: media_streams/add"), std::string::npos);
-  EXPECT_EQ(sink.text.find("cookie-secret"), std::string::npos);
+  EXPECT_EQ(sink.text.find("cookie-secret"), std::string::npos) << sink.text;
+  EXPECT_NE(sink.text.find("<redacted>"), std::string::npos) << sink.text;
+  EXPECT_NE(sink.text.find("kept-stream"), std::string::npos) << sink.text;
+  // Only the logged text is redacted: the caller gets the cookie.
+  ASSERT_EQ(completions_.size(), 1u);
+  EXPECT_NE(completions_[0].response.find("cookie-secret"), std::string::npos);
 }
 
-TEST(DcrpcRetryDelayTest, KvozRule) {
+// Retries follow the Kvoz rule: sends carry attempt numbers 0, 1, 2 in the
+// request header, and each wait is the longer of the server's back-off and
+// 1 s, 2 s, ... for the attempt that failed.
+TEST_F(DcrpcProcessorTest, RetriesFollowTheKvozRule) {
+  Make(/*open=*/true, /*timeout_seconds=*/100, /*max_attempts=*/3);
+  IssueAdd();
+  auto fail = [&](uint64_t backoff_ms) {
+    tolvanes::DataChannelRpcResponse response;
+    response.set_request_id(18);
+    response.mutable_status()->set_code(14);
+    response.mutable_media_stream_add_response()->mutable_response_header()->set_backoff_duration_millis(backoff_ms);
+    OnQueue([&] { channel_->Deliver(response); });
+  };
   const struct {
-    int attempt, max_attempts;
-    std::optional<int64_t> delay_ms;
-  } cases[] = {{1, 3, 1000}, {2, 3, 2000}, {3, 3, std::nullopt}, {1, 1, std::nullopt},
-               {1, 0, std::nullopt}, {1, -5, std::nullopt}, {7, 100, 32000}, {30, 100, 32000}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.attempt << "/" << c.max_attempts);
-    const auto delay = DcrpcRetryDelay(c.attempt, c.max_attempts);
-    ASSERT_EQ(delay.has_value(), c.delay_ms.has_value());
-    if (delay) { EXPECT_EQ(delay->ms(), *c.delay_ms); }
+    uint64_t backoff_ms;
+    milliseconds wait;
+  } retries[] = {{5000, milliseconds(5000)}, {500, milliseconds(2000)}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    fail(retries[i].backoff_ms);
+    queue_.advance(retries[i].wait - milliseconds(1));
+    EXPECT_EQ(channel_->sent.size(), i + 1);
+    queue_.advance(milliseconds(1));
+    ASSERT_EQ(channel_->sent.size(), i + 2);
   }
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto& header = channel_->Frame(i).media_stream_add_request().request_header();
+    EXPECT_TRUE(header.has_retry_attempt());
+    EXPECT_EQ(header.retry_attempt(), i);
+  }
+  fail(0);
+  ASSERT_EQ(completions_.size(), 1u);
+  EXPECT_EQ(completions_[0].result, KvozRpcResult::kMaxRetriesReached);
+  queue_.advance(seconds(200));
+  EXPECT_EQ(channel_->sent.size(), 3u);
 }
 
 }  // namespace

@@ -12,46 +12,6 @@ namespace {
 
 namespace tolvanes = chat::frontend::tolvanes;
 
-KvozRpcResult StreamClientKvozResult(DcrpcCallResult result) {
-  switch (result) {
-    case DcrpcCallResult::kSuccess:
-      return KvozRpcResult::kSuccess;
-    case DcrpcCallResult::kMaxRetriesReached:
-      return KvozRpcResult::kMaxRetriesReached;
-    case DcrpcCallResult::kRpcFailed:
-      break;
-  }
-  return KvozRpcResult::kRpcFailed;
-}
-
-// Carries a Kvoz RPC through the data-channel processor: the processor sees
-// a call with a copy of the request; on completion the response goes back
-// into the Kvoz RPC, whose own SignalComplete then reports the outcome. The
-// Kvoz RPC lives as long as the processor keeps the call.
-template <class Request, class Response>
-class StreamClientDcrpcCall : public DcrpcCall<Request, Response>, public sigslot::has_slots<> {
- public:
-  explicit StreamClientDcrpcCall(std::unique_ptr<KvozRpc<Request, Response>> rpc)
-      : DcrpcCall<Request, Response>(rpc->path(), rpc->request()), rpc_(std::move(rpc)) {
-    this->SignalComplete.connect(this, &StreamClientDcrpcCall::OnCallComplete);
-  }
-
- private:
-  void OnCallComplete(DcrpcCallInterface*, DcrpcCallResult result, chat::frontend::ClientResponseStatus status) {
-    *rpc_->mutable_response() = this->response();
-    if (this->timing_log_type()) rpc_->set_timing_log_type(*this->timing_log_type());
-    rpc_->SignalComplete(rpc_.get(), StreamClientKvozResult(result), status);
-  }
-
-  std::unique_ptr<KvozRpc<Request, Response>> rpc_;
-};
-
-using StreamClientAddCall = StreamClientDcrpcCall<tolvanes::MediaStreamAddRequest, tolvanes::MediaStreamAddResponse>;
-using StreamClientSearchCall =
-    StreamClientDcrpcCall<tolvanes::MediaStreamSearchRequest, tolvanes::MediaStreamSearchResponse>;
-using StreamClientModifyCall =
-    StreamClientDcrpcCall<tolvanes::MediaStreamModifyRequest, tolvanes::MediaStreamModifyResponse>;
-
 struct StreamClientOutcome {
   KvozRpcResult result;
   chat::frontend::ClientResponseStatus status;
@@ -125,7 +85,7 @@ void DcrpcStreamClient::Register(std::unique_ptr<StreamRegistrationRpc> rpc) {
 void DcrpcStreamClient::Modify(std::unique_ptr<MediaStreamModifyRpc> rpc) {
   RTC_DCHECK_RUN_ON(&sequence_checker_);
   if (options_.enable_media_stream_modify_rpcs_over_datachannel()) {
-    processor_->IssueMediaStreamModify(std::make_unique<StreamClientModifyCall>(std::move(rpc)));
+    processor_->IssueMediaStreamModify(std::move(rpc));
     return;
   }
   fallback_->Modify(std::move(rpc));
@@ -153,8 +113,8 @@ void DcrpcStreamClient::RegisterOverDataChannel(std::unique_ptr<StreamRegistrati
   search->SignalComplete.connect(this, &DcrpcStreamClient::OnSearchComplete);
 
   // The add goes first, so the search already sees the new streams.
-  processor_->IssueMediaStreamAdd(std::make_unique<StreamClientAddCall>(std::move(add)));
-  processor_->IssueMediaStreamSearch(std::make_unique<StreamClientSearchCall>(std::move(search)));
+  processor_->IssueMediaStreamAdd(std::move(add));
+  processor_->IssueMediaStreamSearch(std::move(search));
 }
 
 void DcrpcStreamClient::OnAddComplete(KvozRpcInterface* rpc, KvozRpcResult result,
@@ -186,7 +146,7 @@ void DcrpcStreamClient::OnJunkResponse() {
 }
 
 void DcrpcStreamClient::SearchExecutor::Execute(std::unique_ptr<KvozRpcInterface> rpc) {
-  using SearchRpc = KvozRpc<tolvanes::MediaStreamSearchRequest, tolvanes::MediaStreamSearchResponse>;
+  using SearchRpc = DataChannelRpcProcessor::SearchRpc;
   if (rpc == nullptr) return;
   if (dynamic_cast<SearchRpc*>(rpc.get()) == nullptr) {
     RTC_LOG(LS_ERROR) << "Only stream searches run over the data channel; refused " << rpc->path();
@@ -197,7 +157,7 @@ void DcrpcStreamClient::SearchExecutor::Execute(std::unique_ptr<KvozRpcInterface
     return;
   }
   std::unique_ptr<SearchRpc> search(static_cast<SearchRpc*>(rpc.release()));
-  processor_->IssueMediaStreamSearch(std::make_unique<StreamClientSearchCall>(std::move(search)));
+  processor_->IssueMediaStreamSearch(std::move(search));
 }
 
 }  // namespace stennic
