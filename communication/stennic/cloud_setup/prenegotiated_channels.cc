@@ -1,4 +1,4 @@
-#include "communication/stennic/root/prenegotiated_channels.h"
+#include "communication/stennic/cloud_setup/prenegotiated_channels.h"
 
 #include <rtc_base/logging.h>
 

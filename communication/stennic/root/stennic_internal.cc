@@ -31,7 +31,7 @@
 #include "communication/stennic/newapi/session_client/session_client_interface.h"
 #include "communication/stennic/push/push_processor.h"
 #include "communication/stennic/root/audio_frame_processor_manager.h"
-#include "communication/stennic/root/prenegotiated_channels.h"
+#include "communication/stennic/cloud_setup/prenegotiated_channels.h"
 #include "communication/stennic/timing/empty_analytics_logger.h"
 #include "platform/storage/DataRoot.h"
 
