@@ -7,12 +7,12 @@
 namespace stennic {
 
 void PassThroughAudioProcessor::Process(std::unique_ptr<webrtc::AudioFrame> frame) {
-  absl::MutexLock lock(&mu_);
+  std::lock_guard<std::mutex> lock(mu_);
   if (sink_) sink_(std::move(frame));
 }
 
 void PassThroughAudioProcessor::SetSink(OnAudioFrameCallback sink) {
-  absl::MutexLock lock(&mu_);
+  std::lock_guard<std::mutex> lock(mu_);
   sink_ = std::move(sink);
 }
 
@@ -21,18 +21,42 @@ AudioFrameProcessorManager::AudioFrameProcessorManager(std::unique_ptr<webrtc::A
 
 AudioFrameProcessorManager::~AudioFrameProcessorManager() = default;
 
-void AudioFrameProcessorManager::SetSampleObserver(AudioSampleObserver* observer) {
-  absl::MutexLock lock(&mu_);
-  observer_ = observer;
+void AudioFrameProcessorManager::SetFrameCallback(FrameCallback callback) {
+  std::unique_lock<std::shared_mutex> lock(mu_);
+  callback_ = std::move(callback);
+}
+
+void AudioFrameProcessorManager::ClearFrameCallback() {
+  FrameCallback old;
+  {
+    std::unique_lock<std::shared_mutex> lock(mu_);
+    old.swap(callback_);
+  }
+  // |old| is destroyed here, outside the lock, after every running call ended.
 }
 
 void AudioFrameProcessorManager::Process(std::unique_ptr<webrtc::AudioFrame> frame) {
   if (!frame) return;
   {
-    absl::MutexLock lock(&mu_);
-    if (observer_ && !frame->muted()) {
-      observer_->OnCapturedSamples(frame->data(), frame->samples_per_channel(), frame->num_channels(),
-                                   frame->sample_rate_hz());
+    std::shared_lock<std::shared_mutex> lock(mu_);
+    if (callback_) {
+      // Observers take mono: a frame of several channels is averaged per
+      // sample rather than refused. A muted frame reads as silence.
+      const size_t count = frame->samples_per_channel();
+      const size_t channels = frame->num_channels();
+      const int16_t* data = frame->data();
+      std::vector<int16_t> mono;
+      mono.reserve(count);
+      if (channels <= 1) {
+        mono.assign(data, data + count);
+      } else {
+        for (size_t i = 0; i < count; ++i) {
+          int32_t sum = 0;
+          for (size_t c = 0; c < channels; ++c) sum += data[i * channels + c];
+          mono.push_back(static_cast<int16_t>(sum / static_cast<int32_t>(channels)));
+        }
+      }
+      callback_(std::move(mono), frame->sample_rate_hz(), frame->absolute_capture_timestamp_ms().value_or(0));
     }
   }
   processor_->Process(std::move(frame));
