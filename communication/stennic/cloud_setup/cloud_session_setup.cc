@@ -156,12 +156,9 @@ CloudSessionSetup::CloudSessionSetup(const VideoCallOptions& options, const Depe
       session_client_(dependencies.session_client),
       delegate_(dependencies.delegate),
       network_state_(dependencies.network_state),
-      analytics_(dependencies.analytics),
-      tls_control_(dependencies.tls_control) {}
+      analytics_(dependencies.analytics) {}
 
 CloudSessionSetup::~CloudSessionSetup() = default;
-
-bool CloudSessionSetup::uses_tls() const { return tls_control_ ? tls_control_->UsesTls() : tls_in_use_; }
 
 void CloudSessionSetup::LogImpression(int32_t impression, const std::string& session_id) {
   if (analytics_) analytics_->LogImpression(session_id, impression);
@@ -391,7 +388,6 @@ bool CloudSessionSetup::ApplyServerSession(const MediaSession& session) {
       RTC_LOG(LS_ERROR) << "Failed to renegotiate with TLS.";
       return false;
     }
-    tls_in_use_ = true;
   }
   auto remote = std::make_unique<cricket::SessionDescription>();
   if (!sdp::ProtoToSessionDescription(session, remote.get()) || !connection_->SetRemoteDescription(std::move(remote))) {
@@ -559,7 +555,7 @@ void CloudSessionSetup::OnConnectTimeout(MediaConnectionInterface* connection) {
   if (connection != connection_) return;
   if (uses_tls()) {
     RTC_LOG(LS_WARNING) << "OnConnectTimeout => TLS session failed";
-    if (tls_control_) tls_control_->RecordTlsFailure();
+    connection_->RecordTlsFailure();
     connection_->SetConnectState(ConnectState::kFailed, kCloudSetupFailure);
     return;
   }
@@ -612,14 +608,10 @@ void CloudSessionSetup::OnEnableTlsResponse(KvozRpcInterface* rpc, KvozRpcResult
   }
   const bool servers_set =
       connection_->SetIceServers(sdp::ParseIceTransportPolicy(session.ice_server_config()), servers);
-  const bool reconnected = servers_set && (tls_control_ ? tls_control_->ReconnectWithTls(candidates)
-                                                        : connection_->AddRemoteCandidates(candidates));
-  if (!reconnected) {
+  if (!servers_set || !connection_->ReconnectWithTls(candidates)) {
     RTC_LOG(LS_ERROR) << "Failed to reconnect with TLS.";
     FailTls();
-    return;
   }
-  tls_in_use_ = true;
 }
 
 }  // namespace stennic

@@ -13,8 +13,8 @@
 // root keeps the meeting's state, the collection and the signals.
 // Threading: signalling thread only; calls complete there through the
 // session client, never inside the sending call.
-// Ownership: the connection, session client, delegate, network state,
-// analytics logger and TLS control are borrowed and outlive this object.
+// Ownership: the connection, session client, delegate, network state and
+// analytics logger are borrowed and outlive this object.
 // Errors: a set-up failure ends in the delegate's Fail(5, 3) (or (5, 12) for
 // a viewer without permission); time-outs and failed TLS modifies set the
 // connection's state to (5, 3); bad server answers never crash.
@@ -104,19 +104,6 @@ class CloudSessionSetupDelegate {
   virtual PushProcessor* push_processor() = 0;
 };
 
-// The TLS operations of a connection that MediaConnectionInterface does not
-// declare. Without one the set-up tracks TLS use itself, records nothing and
-// reconnects by setting the ICE servers and adding the candidates.
-class CloudTlsControl {
- public:
-  virtual ~CloudTlsControl() = default;
-  virtual bool UsesTls() const = 0;
-  // Remembers that TLS failed on this network type.
-  virtual void RecordTlsFailure() = 0;
-  // Called after the new ICE servers are set.
-  virtual bool ReconnectWithTls(const std::vector<cricket::Candidate>& candidates) = 0;
-};
-
 // Media bandwidth of the add request (saver mode first, then the
 // downstream bandwidth option). Logs the saver-mode impressions through
 // |analytics| (may be null) with |session_id|.
@@ -151,8 +138,6 @@ class CloudSessionSetup : public sigslot::has_slots<> {
     NetworkStateProvider* network_state = nullptr;
     // May be null: impressions are dropped.
     AnalyticsLogger* analytics = nullptr;
-    // May be null.
-    CloudTlsControl* tls_control = nullptr;
   };
 
   CloudSessionSetup(const VideoCallOptions& options, const Dependencies& dependencies);
@@ -173,8 +158,8 @@ class CloudSessionSetup : public sigslot::has_slots<> {
   void SendCloudBlurModify(int radius);
 
   MediaConnectionInterface* connection() const { return connection_; }
-  // True once this set-up renegotiated or reconnected with TLS.
-  bool uses_tls() const;
+  // True once the connection renegotiated or reconnected with TLS.
+  bool uses_tls() const { return connection_->uses_tls(); }
 
  private:
   enum class ModifyKind { kDenoiser, kBlur, kTls };
@@ -205,10 +190,8 @@ class CloudSessionSetup : public sigslot::has_slots<> {
   CloudSessionSetupDelegate* const delegate_;
   NetworkStateProvider* const network_state_;
   AnalyticsLogger* const analytics_;
-  CloudTlsControl* const tls_control_;
   MeetingId meeting_;
   int network_type_ = 0;
-  bool tls_in_use_ = false;
 };
 
 }  // namespace stennic

@@ -119,25 +119,6 @@ class CloudSetupTestNetwork : public NetworkStateProvider {
   void reserved_noop() override {}
 };
 
-// Records TLS use; ReconnectWithTls notes how many ICE servers the
-// connection had by then (they must come first).
-class CloudSetupTestTls : public CloudTlsControl {
- public:
-  FakeMediaConnection* connection = nullptr;
-  bool uses_tls = false;
-  bool reconnect_answer = true;
-  int failures_recorded = 0;
-  std::vector<size_t> reconnects;  // candidate counts
-  size_t servers_at_reconnect = 0;
-  bool UsesTls() const override { return uses_tls; }
-  void RecordTlsFailure() override { ++failures_recorded; }
-  bool ReconnectWithTls(const std::vector<cricket::Candidate>& candidates) override {
-    reconnects.push_back(candidates.size());
-    servers_at_reconnect = connection->ice_servers().size();
-    return reconnect_answer;
-  }
-};
-
 class CloudSetupTestDelegate : public CloudSessionSetupDelegate {
  public:
   std::vector<StateChange> fails;
@@ -208,7 +189,6 @@ class CloudSessionSetupTest : public ::testing::Test, public sigslot::has_slots<
   }
 
   void Make(const Options& options = {}) {
-    tls_.connection = connection_.get();
     Run([&] {
       push_ = std::make_unique<PushProcessor>(options.gzip_compressed_collection_pushes());
       push_->SignalPush.connect(this, &CloudSessionSetupTest::OnPush);
@@ -219,7 +199,6 @@ class CloudSessionSetupTest : public ::testing::Test, public sigslot::has_slots<
       deps.delegate = &delegate_;
       deps.network_state = &network_;
       deps.analytics = &analytics_;
-      deps.tls_control = &tls_;
       setup_ = std::make_unique<CloudSessionSetup>(options, deps);
     });
   }
@@ -292,7 +271,6 @@ class CloudSessionSetupTest : public ::testing::Test, public sigslot::has_slots<
   CloudSetupTestDelegate delegate_;
   CloudSetupTestNetwork network_;
   CloudSetupTestAnalytics analytics_;
-  CloudSetupTestTls tls_;
   std::unique_ptr<PushProcessor> push_;
   std::unique_ptr<CloudSessionSetup> setup_;
   int pushes_ = 0;
@@ -813,12 +791,11 @@ TEST_F(CloudSessionSetupTest, ConnectTimeoutOutcomes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
-    tls_.uses_tls = c.already_tls;
-    tls_.failures_recorded = 0;
     Options options;
     options.mutable_connectivity_settings()->set_enable_tls_fallback(c.fallback_enabled);
     if (c.viewer) options.mutable_viewer_config()->set_enable_viewer_mode(true);
     Connected(options);
+    connection_->set_uses_tls(c.already_tls);
     Run([&] { connection_->SignalConnectTimeout(connection_.get()); });
     if (c.sends_tls_modify) {
       ASSERT_EQ(client_.updates.size(), 1u);
@@ -831,10 +808,9 @@ TEST_F(CloudSessionSetupTest, ConnectTimeoutOutcomes) {
       EXPECT_TRUE(client_.updates.empty());
       EXPECT_EQ(connection_->state_changes().back(), kFailed);
     }
-    EXPECT_EQ(tls_.failures_recorded, c.already_tls ? 1 : 0);
+    EXPECT_EQ(connection_->tls_failures_recorded(), c.already_tls ? 1 : 0);
     EXPECT_TRUE(delegate_.fails.empty()) << "a time-out ends the connection, not the set-up";
   }
-  tls_.uses_tls = false;
 }
 
 TEST_F(CloudSessionSetupTest, TlsModifyAnswer) {
@@ -877,9 +853,7 @@ TEST_F(CloudSessionSetupTest, TlsModifyAnswer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
-    tls_.reconnects.clear();
-    tls_.servers_at_reconnect = 0;
-    tls_.reconnect_answer = c.reconnect_answer;
+    connection_->answers().reconnect_with_tls = c.reconnect_answer;
     Options options;
     options.mutable_connectivity_settings()->set_enable_tls_fallback(true);
     Connected(options);
@@ -888,11 +862,12 @@ TEST_F(CloudSessionSetupTest, TlsModifyAnswer) {
     const size_t states_before = connection_->state_changes().size();
     AnswerModify(c.answer, c.result);
     if (c.reconnects) {
-      EXPECT_THAT(tls_.reconnects, ElementsAre(2u));
-      EXPECT_EQ(tls_.servers_at_reconnect, 1u) << "ICE servers are set before the candidates";
+      EXPECT_THAT(connection_->tls_reconnects(), ElementsAre(2u));
+      EXPECT_EQ(connection_->ice_servers_at_tls_reconnect(), 1u) << "ICE servers are set before the candidates";
     } else {
-      EXPECT_TRUE(tls_.reconnects.empty());
+      EXPECT_TRUE(connection_->tls_reconnects().empty());
     }
+    EXPECT_EQ(setup_->uses_tls(), !c.fails);
     if (c.fails) {
       // Nothing else would move the connection on.
       ASSERT_EQ(connection_->state_changes().size(), states_before + 1);
@@ -901,20 +876,14 @@ TEST_F(CloudSessionSetupTest, TlsModifyAnswer) {
       EXPECT_EQ(connection_->state_changes().size(), states_before);
     }
   }
-  tls_.reconnect_answer = true;
 }
 
-TEST_F(CloudSessionSetupTest, TimeoutAfterTlsReconnectWithoutTlsControlRecordsTheTlsAttempt) {
-  // Without a TLS control the set-up knows from its own renegotiation.
+TEST_F(CloudSessionSetupTest, TimeoutAfterTlsRenegotiationRecordsTheTlsFailure) {
+  // The add answer asked for TLS: the connection renegotiated, so a time-out
+  // is a failed TLS attempt, not a reason to ask for TLS again.
   Options options;
+  options.mutable_connectivity_settings()->set_enable_tls_fallback(true);
   Make(options);
-  Run([&] {
-    CloudSessionSetup::Dependencies deps;
-    deps.connection = connection_.get();
-    deps.session_client = &client_;
-    deps.delegate = &delegate_;
-    setup_ = std::make_unique<CloudSessionSetup>(options, deps);
-  });
   ASSERT_NE(Connect(), nullptr);
   AnswerAdd([](tolvanes::MediaSessionAddResponse& r) { r.mutable_resource(0)->set_enable_tls_transport(true); });
   EXPECT_EQ(connection_->tls_renegotiations(), 1);
@@ -922,6 +891,7 @@ TEST_F(CloudSessionSetupTest, TimeoutAfterTlsReconnectWithoutTlsControlRecordsTh
   Run([&] { connection_->SignalConnectTimeout(connection_.get()); });
   EXPECT_TRUE(client_.updates.empty());
   EXPECT_EQ(connection_->state_changes().back(), kFailed);
+  EXPECT_EQ(connection_->tls_failures_recorded(), 1);
 }
 
 TEST(CloudSessionBandwidthTest, SaverModeThenDownstreamOption) {

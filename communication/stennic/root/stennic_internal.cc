@@ -24,6 +24,7 @@
 #include "communication/stennic/api/platform_helper_interface.h"
 #include "communication/stennic/api/device_statistics.h"
 #include "communication/stennic/audio/audio_screenshare_mixer.h"
+#include "communication/stennic/cloud_setup/cloud_session_setup.h"
 #include "communication/stennic/collections/collection_helper.h"
 #include "communication/stennic/collections/kvoz_collection.h"
 #include "communication/stennic/kvoz/kvoz_rpc.h"
@@ -31,20 +32,14 @@
 #include "communication/stennic/newapi/session_client/session_client_interface.h"
 #include "communication/stennic/push/push_processor.h"
 #include "communication/stennic/root/audio_frame_processor_manager.h"
-#include "communication/stennic/cloud_setup/prenegotiated_channels.h"
 #include "communication/stennic/timing/empty_analytics_logger.h"
 #include "platform/storage/DataRoot.h"
 
 namespace stennic {
 namespace {
 
-using chat::frontend::tolvanes::MediaSessionModifyRequest;
-using chat::frontend::tolvanes::MediaSessionModifyResponse;
-using ProcessingType = chat::frontend::tolvanes::MediaSession::AudioProcessorConfig::ProcessingType;
 using DenoiserMode = com::zintra::wolk::mediaengines::sdk::VideoCallOptions::AudioDenoiserSettings::DenoiserMode;
-using RootModifyRpc = KvozCookieRpc<MediaSessionModifyRequest, MediaSessionModifyResponse>;
 
-constexpr char kRootModifyPath[] = "media_sessions/modify?alt=proto";
 constexpr int32_t kRootDenoiserConflictImpression = 9185;
 constexpr int64_t kRootDefaultAecDumpMaxBytes = 0xA00000;
 
@@ -68,18 +63,34 @@ std::string*& RootInstalledFieldTrials() {
   return installed;
 }
 
-bool RootIsCellularNetwork(int network_type) {
-  switch (network_type) {
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 13:
-      return true;
-    default:
-      return false;
+// The cloud set-ups report to the root through its own operations.
+class RootCloudSetupDelegate final : public CloudSessionSetupDelegate {
+ public:
+  explicit RootCloudSetupDelegate(StennicInternal* root) : root_(root) {}
+
+  void Fail(ConnectState state, MediaStateChangeReason reason) override { root_->Fail(state, reason); }
+  const LocalVideoSources& local_video_sources() const override { return root_->local_video_sources(); }
+  std::optional<ProcessingType> AddRequestProcessingType() override { return root_->AddRequestProcessingType(); }
+  const std::optional<std::pair<int, int>>& caption_languages() const override { return root_->caption_languages(); }
+  void ApplyCloudDenoiserState(const MediaSession& resource) override { root_->ApplyCloudDenoiserState(resource); }
+  void ApplyCloudBlurState(const MediaSession& resource) override { root_->ApplyCloudBlurState(resource); }
+  void EmitMediaSessionSetupStarted() override { root_->EmitMediaSessionSetupStarted(); }
+  void EmitViewerTolvaneIdAvailable(const std::string& debug_id) override {
+    root_->EmitViewerTolvaneIdAvailable(debug_id);
   }
-}
+  std::unique_ptr<KvozCollection> CreateCollection(std::string collection_id) override {
+    return root_->CreateCollection(std::move(collection_id));
+  }
+  void SetMediaSessionCollection(std::unique_ptr<KvozCollection> collection) override {
+    root_->SetMediaSessionCollection(std::move(collection));
+  }
+  MediaConnectionInterface* new_media_connection() const override { return root_->new_media_connection(); }
+  void CompleteMediaConnectionSwitch() override { root_->CompleteMediaConnectionSwitch(); }
+  PushProcessor* push_processor() override { return root_->push_processor(); }
+
+ private:
+  StennicInternal* const root_;
+};
 
 }  // namespace
 
@@ -104,6 +115,7 @@ StennicInternal::StennicInternal(const VideoCallOptions& options,
     : session_client_(std::move(session_client)),
       collection_rpc_adapter_(std::make_unique<SessionClientCollectionExecutor>(session_client_.get())),
       options_(options),
+      cloud_setup_delegate_(std::make_unique<RootCloudSetupDelegate>(this)),
       batch_sync_manager_(batch_sync_manager),
       push_processor_(push_processor),
       platform_helper_(platform_helper),
@@ -190,7 +202,18 @@ bool StennicInternal::Setup() {
     return false;
   }
   media_connection_ = std::move(connection);
+  cloud_setup_ = MakeCloudSetup(media_connection_.get());
   return true;
+}
+
+std::unique_ptr<CloudSessionSetup> StennicInternal::MakeCloudSetup(MediaConnectionInterface* connection) {
+  CloudSessionSetup::Dependencies dependencies;
+  dependencies.connection = connection;
+  dependencies.session_client = session_client_.get();
+  dependencies.delegate = cloud_setup_delegate_.get();
+  dependencies.network_state = platform_helper_ ? platform_helper_->network_state_provider() : nullptr;
+  dependencies.analytics = analytics_logger_.get();
+  return std::make_unique<CloudSessionSetup>(options_, dependencies);
 }
 
 void StennicInternal::StartAecDump() {
@@ -277,36 +300,11 @@ std::unique_ptr<KvozCollection> StennicInternal::CreateCollection(std::string co
 }
 
 void StennicInternal::ConnectMediaSession(const MeetingId& meeting) {
-  if (!media_connection_) return;
-  if (media_connection_->connect_state() != ConnectState::kNotStarted) {
-    RTC_LOG(LS_WARNING) << "Media-session connection was already requested! "
-                        << " Ignoring";
-    return;
-  }
-  meeting_ = meeting;
-  RTC_LOG(LS_INFO) << "Setting up media-session";
-  if (!SetupChannels(media_connection_.get())) {
-    RTC_LOG(LS_ERROR) << "Cloud session setup failed!";
-    Fail(ConnectState::kFailed, com::zintra::wolk::mediaengines::sdk::NETWORK);
-    return;
-  }
-  SignalMediaSessionSetupStarted();
-}
-
-bool StennicInternal::SetupChannels(MediaConnectionInterface* connection) {
-  NetworkStateProvider* network = platform_helper_ ? platform_helper_->network_state_provider() : nullptr;
-  const int network_type = network ? network->radio_type() : 0;
-  connection->SetNetworkType(network_type);
-  connection->SetIsCellular(options_.saver_mode_config().saver_mode_enabled_by_system() &&
-                            RootIsCellularNetwork(network_type));
-  if (!connection->Initialize(local_video_sources_)) {
-    RTC_LOG(LS_ERROR) << "Cloud session setup failed. Unable to setup channels";
-    connection->SetConnectState(ConnectState::kFailed, com::zintra::wolk::mediaengines::sdk::NETWORK);
-    return false;
-  }
-  connection->CreateOffer();
-  connection->SetConnectState(ConnectState::kSetupRunning, com::zintra::wolk::mediaengines::sdk::USER_REQUEST);
-  return true;
+  if (!cloud_setup_) return;
+  // A repeated request is refused (and logged) by the set-up; it must not
+  // change the meeting of the running one.
+  if (media_connection_->connect_state() == ConnectState::kNotStarted) meeting_ = meeting;
+  cloud_setup_->ConnectMediaSession(meeting);
 }
 
 bool StennicInternal::CreateNewCloudSession() {
@@ -329,12 +327,19 @@ bool StennicInternal::CreateNewCloudSession() {
     new_media_connection_->SetAdditionalDataChannels(media_connection_->TakeAdditionalDataChannels());
   }
   new_media_connection_->SetAudioState(audio_state_);
-  SetupChannels(new_media_connection_.get());
+  new_cloud_setup_ = MakeCloudSetup(new_media_connection_.get());
+  // A failure has set the replacement to (5, 3): the session sees it there.
+  new_cloud_setup_->SetupChannels(meeting_);
   return true;
 }
 
 void StennicInternal::CompleteMediaConnectionSwitch() {
   if (!new_media_connection_) return;
+  // Called from the replacement's own set-up, which stays alive; the old one
+  // goes before its connection.
+  std::unique_ptr<CloudSessionSetup> old_setup = std::move(cloud_setup_);
+  cloud_setup_ = std::move(new_cloud_setup_);
+  old_setup.reset();
   std::unique_ptr<MediaConnectionInterface> old = std::move(media_connection_);
   media_connection_ = std::move(new_media_connection_);
   SignalMediaConnectionReplaced(old.get(), media_connection_.get());
@@ -409,11 +414,11 @@ void StennicInternal::SetCloudDenoiserEnabled(bool enabled) {
   if (confirmed_cloud_denoiser_ == enabled) return;
   requested_cloud_denoiser_ = enabled;
   CheckDenoiserConflict();
-  if (IsViewerMode(options_)) return;
-  MediaSession resource;
-  resource.mutable_audio_processor_config()->set_processing_type(
-      enabled ? MediaSession::AudioProcessorConfig::DENOISER_MODE : MediaSession::AudioProcessorConfig::PASSIVE_MODE);
-  SendModify(std::move(resource), /*is_blur=*/false);
+  if (!cloud_setup_) {
+    RTC_LOG(LS_WARNING) << "Ignoring session/modify; there is no cloud session.";
+    return;
+  }
+  cloud_setup_->SendCloudDenoiserModify(enabled);
 }
 
 absl::Status StennicInternal::SetMobileDenoiserEnabled(bool enabled) {
@@ -435,44 +440,11 @@ void StennicInternal::CheckDenoiserConflict() {
 void StennicInternal::SetCloudBlurRadius(int radius) {
   if (confirmed_blur_radius_ == radius && requested_blur_radius_ == radius) return;
   requested_blur_radius_ = radius;
-  if (IsViewerMode(options_)) return;
-  MediaSession resource;
-  resource.mutable_video_processor_config()->mutable_video_effects()->set_background_blur_radius(
-      static_cast<uint32_t>(radius < 0 ? 0 : radius));
-  SendModify(std::move(resource), /*is_blur=*/true);
-}
-
-void StennicInternal::SendModify(MediaSession resource, bool is_blur) {
-  if (!session_client_ || !media_connection_) {
+  if (!cloud_setup_) {
     RTC_LOG(LS_WARNING) << "Ignoring session/modify; there is no cloud session.";
     return;
   }
-  RTC_LOG(LS_INFO) << "Sending session/modify rpc.";
-  auto rpc = std::make_unique<RootModifyRpc>(kRootModifyPath);
-  resource.set_session_id(media_connection_->signaling_connection_id());
-  *rpc->mutable_request()->add_resource() = std::move(resource);
-  RTC_LOG(LS_INFO) << "Executing session/modify request";
-  if (is_blur) {
-    rpc->SignalComplete.connect(this, &StennicInternal::OnBlurModifyComplete);
-  } else {
-    rpc->SignalComplete.connect(this, &StennicInternal::OnDenoiserModifyComplete);
-  }
-  session_client_->UpdateMediaSession(std::move(rpc));
-  RTC_LOG(LS_INFO) << "Successfully sent session/modify request.";
-}
-
-void StennicInternal::OnDenoiserModifyComplete(KvozRpcInterface* rpc, KvozRpcResult result,
-                                               chat::frontend::ClientResponseStatus /*status*/) {
-  if (result != KvozRpcResult::kSuccess) return;
-  const auto& response = static_cast<RootModifyRpc*>(rpc)->response();
-  if (response.resource_size() > 0) ApplyCloudDenoiserState(response.resource(0));
-}
-
-void StennicInternal::OnBlurModifyComplete(KvozRpcInterface* rpc, KvozRpcResult result,
-                                           chat::frontend::ClientResponseStatus /*status*/) {
-  if (result != KvozRpcResult::kSuccess) return;
-  const auto& response = static_cast<RootModifyRpc*>(rpc)->response();
-  if (response.resource_size() > 0) ApplyCloudBlurState(response.resource(0));
+  cloud_setup_->SendCloudBlurModify(radius);
 }
 
 void StennicInternal::ApplyCloudDenoiserState(const MediaSession& resource) {
@@ -536,6 +508,10 @@ absl::Status StennicInternal::SetSourcePosition(uint32_t /*source*/, const Binau
 
 void StennicInternal::Teardown(ConnectState state, MediaStateChangeReason reason) {
   disconnect_all();
+  // The set-ups listen on the root's behalf; they may be running one of
+  // their handlers now, so they are silenced, not destroyed.
+  if (cloud_setup_) cloud_setup_->disconnect_all();
+  if (new_cloud_setup_) new_cloud_setup_->disconnect_all();
   media_session_collection_.reset();
   if (push_processor_) push_processor_->Stop();
   if (media_connection_) media_connection_->SetConnectState(state, reason);

@@ -3,8 +3,9 @@
 // The root of one media session's media library: it owns the WebRTC
 // peer-connection factory and the audio objects given to it, the immutable
 // call options, the session client and the cloud media connection (and its
-// replacement during a switch), and keeps the cloud denoiser, blur and
-// binaural state. The media session creates it, calls Setup once and owns it.
+// replacement during a switch), runs one cloud set-up per connection and
+// keeps the cloud denoiser, blur and binaural state. The media session
+// creates it, calls Setup once and owns it.
 // Threading: signalling thread only (the task queue current at
 // construction); it checks nothing itself. Posted work is guarded by a
 // liveness token and does nothing once the root is gone.
@@ -50,6 +51,8 @@ class AnalyticsLogger;
 class AudioFrameProcessorManager;
 class AudioScreenshareMixer;
 class BatchSyncManager;
+class CloudSessionSetup;
+class CloudSessionSetupDelegate;
 class FrameEncryptionHolder;
 class KvozCollection;
 class KvozRpcExecutor;
@@ -181,17 +184,9 @@ class StennicInternal : public sigslot::has_slots<> {
   sigslot::signal2<MediaConnectionInterface*, MediaConnectionInterface*> SignalMediaConnectionReplaced;
   sigslot::signal1<int> SignalAudioScreenshareSampleRateChanged;
 
- protected:
-  // The channel set-up of a cloud connection (the cloud set-up's first step);
-  // false when the connection cannot be initialised.
-  virtual bool SetupChannels(MediaConnectionInterface* connection);
-
  private:
+  std::unique_ptr<CloudSessionSetup> MakeCloudSetup(MediaConnectionInterface* connection);
   void OnWaitingForConferenceToStart();
-  void SendModify(MediaSession resource, bool is_blur);
-  void OnDenoiserModifyComplete(KvozRpcInterface* rpc, KvozRpcResult result,
-                                chat::frontend::ClientResponseStatus status);
-  void OnBlurModifyComplete(KvozRpcInterface* rpc, KvozRpcResult result, chat::frontend::ClientResponseStatus status);
   void CheckDenoiserConflict();
   void StartAecDump();
 
@@ -202,6 +197,11 @@ class StennicInternal : public sigslot::has_slots<> {
   const VideoCallOptions options_;
   std::unique_ptr<MediaConnectionInterface> media_connection_;
   std::unique_ptr<MediaConnectionInterface> new_media_connection_;
+  // The set-ups report here; it outlives them.
+  std::unique_ptr<CloudSessionSetupDelegate> cloud_setup_delegate_;
+  // One per connection above, destroyed before it: they listen to its signals.
+  std::unique_ptr<CloudSessionSetup> cloud_setup_;
+  std::unique_ptr<CloudSessionSetup> new_cloud_setup_;
   std::unique_ptr<KvozCollection> media_session_collection_;
   rtc::scoped_refptr<webrtc::EchoDetector> echo_detector_;
   rtc::scoped_refptr<webrtc::AudioProcessing> audio_processing_;

@@ -8,6 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <p2p/base/port_allocator.h>
+#include <pc/media_protocol_names.h>
+#include <pc/session_description.h>
+#include <rtc_base/ssl_fingerprint.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,7 @@
 #include "communication/stennic/api/analytics_logger.h"
 #include "communication/stennic/api/lokset_client.h"
 #include "communication/stennic/api/platform_helper_interface.h"
+#include "communication/stennic/cloud_setup/cloud_session_setup.h"
 #include "communication/stennic/collections/kvoz_collection.h"
 #include "communication/stennic/kvoz/kvoz_rpc_executor.h"
 #include "communication/stennic/newapi/connection/fake_media_connection.h"
@@ -156,9 +160,12 @@ class RootTestPlatformHelper : public PlatformHelperInterface {
 // Keeps every call it is given so the test can answer it.
 class RootTestSessionClient : public SessionClientInterface {
  public:
+  std::vector<std::unique_ptr<KvozRpcInterface>> creates;
   std::vector<std::unique_ptr<KvozRpcInterface>> updates;
   std::vector<std::unique_ptr<KvozRpcInterface>> gets;
-  void CreateMediaSession(std::unique_ptr<KvozRpcInterface>, const MeetingId&) override {}
+  void CreateMediaSession(std::unique_ptr<KvozRpcInterface> call, const MeetingId&) override {
+    creates.push_back(std::move(call));
+  }
   void UpdateMediaSession(std::unique_ptr<KvozRpcInterface> call) override { updates.push_back(std::move(call)); }
   void GetMediaSession(std::unique_ptr<KvozRpcInterface> call) override { gets.push_back(std::move(call)); }
 };
@@ -198,9 +205,13 @@ class RecordingVideoSource : public LocalVideoSourceInternal {
 };
 
 struct RootSignals : sigslot::has_slots<> {
+  int setup_started = 0;
   std::vector<int> denoiser;
   std::vector<std::pair<int, std::optional<int>>> blur;
+  std::vector<std::string> viewer_ids;
   std::vector<std::pair<MediaConnectionInterface*, MediaConnectionInterface*>> replaced;
+  void OnSetupStarted() { ++setup_started; }
+  void OnViewerId(const std::string& id) { viewer_ids.push_back(id); }
   void OnDenoiser(int state) { denoiser.push_back(state); }
   void OnBlur(const sdk::CloudBlurState& state) {
     blur.emplace_back(state.state(), state.has_radius() ? std::optional<int>(state.radius()) : std::nullopt);
@@ -209,6 +220,57 @@ struct RootSignals : sigslot::has_slots<> {
     replaced.emplace_back(old_connection, new_connection);
   }
 };
+
+// Audio, video and SCTP contents, bundled, as a connection offers them.
+std::unique_ptr<cricket::SessionDescription> RootTestOffer() {
+  auto description = std::make_unique<cricket::SessionDescription>();
+  auto audio = std::make_unique<cricket::AudioContentDescription>();
+  audio->set_codecs({cricket::AudioCodec(111, "opus", 48000, 0, 2)});
+  auto video = std::make_unique<cricket::VideoContentDescription>();
+  video->set_codecs({cricket::VideoCodec(96, "VP8")});
+  auto data = std::make_unique<cricket::SctpDataContentDescription>();
+  data->set_protocol(cricket::kMediaProtocolDtlsSctp);
+  description->AddContent("0", cricket::MediaProtocolType::kRtp, std::move(audio));
+  description->AddContent("1", cricket::MediaProtocolType::kRtp, std::move(video));
+  description->AddContent("2", cricket::MediaProtocolType::kSctp, std::move(data));
+  cricket::ContentGroup bundle("BUNDLE");
+  uint8_t digest[32];
+  for (int i = 0; i < 32; ++i) digest[i] = static_cast<uint8_t>(i * 7 + 1);
+  for (const char* name : {"0", "1", "2"}) {
+    bundle.AddContentName(name);
+    cricket::TransportDescription transport;
+    transport.ice_ufrag = "ufrag";
+    transport.ice_pwd = "password-of-ice";
+    transport.connection_role = cricket::CONNECTIONROLE_ACTPASS;
+    transport.identity_fingerprint =
+        std::make_unique<rtc::SSLFingerprint>("sha-256", rtc::ArrayView<const uint8_t>(digest, 32));
+    description->AddTransportInfo(cricket::TransportInfo(name, transport));
+  }
+  description->AddGroup(bundle);
+  return description;
+}
+
+// The server's answer to the add request |local|: its content with SCTP, the
+// push channel and a configuration for every prenegotiated label.
+MediaSession RootTestServerSession(const MediaSession& local, const std::string& session_id) {
+  MediaSession server;
+  server.set_session_id(session_id);
+  server.set_type(MediaSession::TYPE_CLOUD);
+  chat::frontend::tolvanes::MediaContent* content = server.add_server_content();
+  *content = local.client_content(0);
+  content->set_sctp_protocol("webrtc-datachannel");
+  server.add_push_channel()->set_label("collections");
+  int id = 0;
+  auto add = [&](const std::string& label) {
+    auto* channel = server.add_data_channels();
+    channel->set_label(label);
+    channel->set_ordered(true);
+    channel->set_id(id++);
+  };
+  add("collections");
+  for (const auto& offered : local.data_channels()) add(offered.label());
+  return server;
+}
 
 // Makes the manual queue current for the whole test, as the signalling
 // thread is for the root.
@@ -239,6 +301,8 @@ class StennicInternalTest : public ::testing::Test {
     root_->SignalCloudDenoiserEnabledStateChanged.connect(&signals_, &RootSignals::OnDenoiser);
     root_->SignalCloudBlurStateChanged.connect(&signals_, &RootSignals::OnBlur);
     root_->SignalMediaConnectionReplaced.connect(&signals_, &RootSignals::OnReplaced);
+    root_->SignalMediaSessionSetupStarted.connect(&signals_, &RootSignals::OnSetupStarted);
+    root_->SignalViewerTolvaneIdAvailable.connect(&signals_, &RootSignals::OnViewerId);
     return *root_;
   }
   TestableRoot& SetUpRoot(const Options& options = Options()) {
@@ -253,6 +317,22 @@ class StennicInternalTest : public ::testing::Test {
     ASSERT_FALSE(client_->updates.empty());
     auto* rpc = static_cast<ModifyRpc*>(client_->updates.back().get());
     if (resource) *rpc->mutable_response()->add_resource() = *resource;
+    rpc->SignalComplete(rpc, result, chat::frontend::OK);
+  }
+
+  // |connection| offers; the add call it leads to, or null when none went out.
+  MediaSessionAddRpc* DeliverOffer(FakeMediaConnection* connection) {
+    const size_t before = client_->creates.size();
+    connection->DeliverLocalDescription(*RootTestOffer());
+    if (client_->creates.size() == before) return nullptr;
+    return static_cast<MediaSessionAddRpc*>(client_->creates.back().get());
+  }
+
+  // Answers |rpc| with the server's session, changed by |change|.
+  void AnswerAdd(MediaSessionAddRpc* rpc, const std::string& session_id, KvozRpcResult result = KvozRpcResult::kSuccess,
+                 const std::function<void(MediaSessionAddRpc&)>& change = nullptr) {
+    *rpc->mutable_response()->add_resource() = RootTestServerSession(rpc->request().resource(0), session_id);
+    if (change) change(*rpc);
     rpc->SignalComplete(rpc, result, chat::frontend::OK);
   }
 
@@ -685,10 +765,22 @@ TEST_F(StennicInternalTest, SecondCloudSessionIsRefusedWhileOneIsPending) {
   EXPECT_EQ(root_->new_media_connection(), replacement);
   EXPECT_EQ(source->resets, 1);
 
+  // The replacement's own add answer makes it take over.
   bool first_destroyed = false;
-  first->set_on_destroyed([&] { first_destroyed = true; });
-  root_->CompleteMediaConnectionSwitch();
+  std::optional<ConnectState> first_final_state;
+  first->set_on_destroyed([&] {
+    first_destroyed = true;
+    first_final_state = first->connect_state();
+  });
+  MediaSessionAddRpc* add = DeliverOffer(replacement);
+  ASSERT_NE(add, nullptr);
+  EXPECT_FALSE(first_destroyed);
+  AnswerAdd(add, "ms-2");
   EXPECT_TRUE(first_destroyed);
+  EXPECT_EQ(first_final_state, ConnectState::kFailed);
+  EXPECT_EQ(replacement->connect_state(), ConnectState::kConnected);
+  EXPECT_EQ(replacement->signaling_connection_id(), "ms-2");
+  ASSERT_NE(root_->media_session_collection(), nullptr);
   ASSERT_EQ(signals_.replaced.size(), 1u);
   EXPECT_EQ(signals_.replaced[0].second, replacement);
   EXPECT_EQ(root_->media_connection(), replacement);
@@ -757,6 +849,93 @@ TEST_F(StennicInternalTest, CollectionsSyncThroughTheSessionClient) {
   root_->collection_rpc_executor()->Execute(std::move(rpc));
   EXPECT_EQ(client_->gets.size(), 1u);
   EXPECT_NE(root_->CreateCollection("session-3"), nullptr);
+}
+
+// The root's connection goes through the whole cloud set-up: offer, add
+// request, answer, signals, collection and the "collections" channel.
+TEST_F(StennicInternalTest, ConnectMediaSessionRunsTheCloudSetup) {
+  using StateChange = std::pair<ConnectState, MediaStateChangeReason>;
+  const struct {
+    const char* name;
+    bool viewer;
+    KvozRpcResult result;
+    std::function<void(MediaSessionAddRpc&)> change;
+    StateChange want_state;
+    bool want_collection;
+  } cases[] = {
+      {"accepted", false, KvozRpcResult::kSuccess, nullptr, {ConnectState::kConnected, sdk::USER_REQUEST}, true},
+      {"viewer: debug id, no collection", true, KvozRpcResult::kSuccess,
+       [](MediaSessionAddRpc& rpc) { rpc.SetResponseHeader(kMeetingDebugIdHeader, "debug-1"); },
+       {ConnectState::kConnected, sdk::USER_REQUEST}, false},
+      {"refused", false, KvozRpcResult::kMaxRetriesReached, nullptr, {ConnectState::kFailed, sdk::NETWORK}, false},
+      {"viewer without permission", true, KvozRpcResult::kViewerPermissionDenied, nullptr,
+       {ConnectState::kFailed, sdk::VIEWER_PERMISSION_DENIED}, false},
+      {"empty session id", false, KvozRpcResult::kSuccess,
+       [](MediaSessionAddRpc& rpc) { rpc.mutable_response()->mutable_resource(0)->clear_session_id(); },
+       {ConnectState::kFailed, sdk::NETWORK}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options options;
+    options.mutable_viewer_config()->set_enable_viewer_mode(c.viewer);
+    SetUpRoot(options);
+    signals_.setup_started = 0;
+    signals_.denoiser.clear();
+    signals_.blur.clear();
+    signals_.viewer_ids.clear();
+    root_->ConnectMediaSession(sdk::MeetingId());
+    EXPECT_EQ(signals_.setup_started, 1);
+    EXPECT_EQ(connection()->connect_state(), ConnectState::kSetupRunning);
+
+    MediaSessionAddRpc* add = DeliverOffer(connection());
+    ASSERT_NE(add, nullptr) << "the offer leads to the add request";
+    EXPECT_EQ(add->path(), "media_sessions/add?alt=proto");
+    ASSERT_EQ(add->request().resource_size(), 1);
+    ASSERT_EQ(add->request().resource(0).push_channel_size(), 1);
+    EXPECT_EQ(add->request().resource(0).push_channel(0).label(), "collections");
+    EXPECT_TRUE(connection()->requested_data_channels().empty()) << "no channel before the answer's configs";
+
+    AnswerAdd(add, "ms-1", c.result, c.change);
+    EXPECT_EQ(connection()->state_changes().back(), c.want_state);
+    const bool connected = c.want_state.first == ConnectState::kConnected;
+    EXPECT_EQ(signals_.denoiser.size(), connected ? 1u : 0u);
+    EXPECT_EQ(signals_.blur.size(), connected ? 1u : 0u);
+    EXPECT_EQ(signals_.viewer_ids, (c.change && c.viewer ? std::vector<std::string>{"debug-1"}
+                                                         : std::vector<std::string>{}));
+    EXPECT_EQ(root_->media_session_collection() != nullptr, c.want_collection);
+    EXPECT_EQ(connection()->data_channel("collections") != nullptr, connected)
+        << "opened for the push processor once configured";
+    queue_.runUntilIdle();
+    EXPECT_EQ(connection()->release_count(), connected ? 0 : 1) << "a failed set-up releases the connection";
+  }
+}
+
+// A connection that does not come up in time falls back to TLS through the
+// root's session client, or ends.
+TEST_F(StennicInternalTest, ConnectTimeoutFallsBackToTlsOrFails) {
+  for (bool fallback : {true, false}) {
+    SCOPED_TRACE(fallback);
+    Options options;
+    options.mutable_connectivity_settings()->set_enable_tls_fallback(fallback);
+    SetUpRoot(options);
+    root_->ConnectMediaSession(sdk::MeetingId());
+    MediaSessionAddRpc* add = DeliverOffer(connection());
+    ASSERT_NE(add, nullptr);
+    AnswerAdd(add, "ms-1");
+    ASSERT_EQ(connection()->connect_state(), ConnectState::kConnected);
+    connection()->SignalConnectTimeout(connection());
+    if (fallback) {
+      ASSERT_EQ(client_->updates.size(), 1u);
+      const auto& request = static_cast<ModifyRpc*>(client_->updates[0].get())->request();
+      EXPECT_EQ(request.resource(0).session_id(), "ms-1");
+      EXPECT_TRUE(request.resource(0).enable_tls_transport());
+      EXPECT_EQ(connection()->connect_state(), ConnectState::kConnected) << "waits for the answer";
+      AnswerLastModify(nullptr, KvozRpcResult::kMaxRetriesReached);
+    } else {
+      EXPECT_TRUE(client_->updates.empty());
+    }
+    EXPECT_EQ(connection()->state_changes().back(), std::make_pair(ConnectState::kFailed, sdk::NETWORK));
+  }
 }
 
 }  // namespace

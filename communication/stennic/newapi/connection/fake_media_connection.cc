@@ -102,7 +102,17 @@ bool FakeMediaConnection::SetIceServers(webrtc::PeerConnectionInterface::IceTran
 
 bool FakeMediaConnection::RenegotiateIceWithTls() {
   ++tls_renegotiations_;
-  return answers_.renegotiate_ice_with_tls;
+  if (!answers_.renegotiate_ice_with_tls) return false;
+  uses_tls_ = true;
+  return true;
+}
+
+bool FakeMediaConnection::ReconnectWithTls(const std::vector<cricket::Candidate>& candidates) {
+  tls_reconnects_.push_back(candidates.size());
+  ice_servers_at_tls_reconnect_ = ice_servers_.size();
+  if (!answers_.reconnect_with_tls) return false;
+  uses_tls_ = true;
+  return true;
 }
 
 bool FakeMediaConnection::RegisterVirtualAudioSsrcs(const std::vector<uint32_t>& ssrcs) {

@@ -60,6 +60,7 @@ class FakeMediaConnection : public MediaConnectionInterface {
     bool reinitialize_audio = true;
     bool set_ice_servers = true;
     bool renegotiate_ice_with_tls = true;
+    bool reconnect_with_tls = true;
     bool use_early_tls_fallback = false;
     bool register_virtual_ssrcs = true;
     bool create_data_channels = true;
@@ -90,6 +91,9 @@ class FakeMediaConnection : public MediaConnectionInterface {
                      const webrtc::PeerConnectionInterface::IceServers& servers) override;
   bool RenegotiateIceWithTls() override;
   bool UseEarlyTlsFallback() override { return answers_.use_early_tls_fallback; }
+  bool ReconnectWithTls(const std::vector<cricket::Candidate>& candidates) override;
+  bool uses_tls() const override { return uses_tls_; }
+  void RecordTlsFailure() override { ++tls_failures_recorded_; }
   bool RegisterVirtualAudioSsrcs(const std::vector<uint32_t>& ssrcs) override;
   bool RegisterVirtualVideoSsrcs(const std::vector<std::pair<uint32_t, uint32_t>>& ssrcs) override;
   bool has_virtual_audio_streams() const override { return !virtual_audio_ssrcs_.empty(); }
@@ -123,6 +127,13 @@ class FakeMediaConnection : public MediaConnectionInterface {
   std::optional<uint32_t> loudest_speaker_csrc() const { return loudest_speaker_csrc_; }
   const webrtc::PeerConnectionInterface::IceServers& ice_servers() const { return ice_servers_; }
   int tls_renegotiations() const { return tls_renegotiations_; }
+  // Candidate counts of the TLS reconnects, in order.
+  const std::vector<size_t>& tls_reconnects() const { return tls_reconnects_; }
+  // How many ICE servers were set when the last TLS reconnect came.
+  size_t ice_servers_at_tls_reconnect() const { return ice_servers_at_tls_reconnect_; }
+  int tls_failures_recorded() const { return tls_failures_recorded_; }
+  // As if an earlier renegotiation had moved the connection to TLS.
+  void set_uses_tls(bool uses_tls) { uses_tls_ = uses_tls; }
   size_t remote_candidate_count() const { return remote_candidate_count_; }
   // (state, reason) in order.
   const std::vector<std::pair<ConnectState, MediaStateChangeReason>>& state_changes() const { return state_changes_; }
@@ -155,6 +166,10 @@ class FakeMediaConnection : public MediaConnectionInterface {
   bool cellular_ = false;
   webrtc::PeerConnectionInterface::IceServers ice_servers_;
   int tls_renegotiations_ = 0;
+  std::vector<size_t> tls_reconnects_;
+  size_t ice_servers_at_tls_reconnect_ = 0;
+  int tls_failures_recorded_ = 0;
+  bool uses_tls_ = false;
   std::vector<uint32_t> virtual_audio_ssrcs_;
   std::vector<std::pair<uint32_t, uint32_t>> virtual_video_ssrcs_;
   std::optional<uint32_t> loudest_speaker_csrc_;

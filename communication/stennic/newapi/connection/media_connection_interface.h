@@ -92,6 +92,12 @@ class MediaConnectionInterface {
   // Whether the persisted record of an earlier TLS fallback on this network
   // type asks for TLS from the start.
   virtual bool UseEarlyTlsFallback() = 0;
+  // Restarts ICE over TLS with the ICE servers set before and |candidates|.
+  virtual bool ReconnectWithTls(const std::vector<cricket::Candidate>& candidates) = 0;
+  // True once ICE was renegotiated or reconnected over TLS.
+  virtual bool uses_tls() const = 0;
+  // Persists that TLS failed on this network type, for UseEarlyTlsFallback.
+  virtual void RecordTlsFailure() = 0;
 
   virtual bool RegisterVirtualAudioSsrcs(const std::vector<uint32_t>& ssrcs) = 0;
   // (primary, retransmission) pairs.
