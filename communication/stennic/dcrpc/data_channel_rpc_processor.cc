@@ -3,8 +3,10 @@
 #include <rtc_base/checks.h>
 #include <rtc_base/logging.h>
 
+#include <algorithm>
 #include <utility>
 
+#include "communication/stennic/kvoz/kvoz_client.h"
 #include "protos/wire/chat/logging/log_entry.pb.h"
 
 namespace stennic {
@@ -93,6 +95,18 @@ class DcrpcTypedRpc : public DataChannelRpcInterface {
   std::unique_ptr<typename Kind::Call> call_;
 };
 
+// The option comes from the server: 0 or less would time every RPC out at
+// once, and libwebrtc aborts on delayed tasks of weeks.
+webrtc::TimeDelta DcrpcTimeout(const DataChannelRpcProcessor::VideoCallOptions& options) {
+  const int32_t seconds = options.dcrpc_timeout_seconds();
+  if (seconds <= 0) {
+    const int32_t fallback = DataChannelRpcProcessor::VideoCallOptions::default_instance().dcrpc_timeout_seconds();
+    RTC_LOG(LS_WARNING) << "Invalid dcrpc_timeout_seconds " << seconds << "; using " << fallback << " s.";
+    return webrtc::TimeDelta::Seconds(fallback);
+  }
+  return webrtc::TimeDelta::Seconds(std::min(seconds, kKvozMaxRpcTimeoutSeconds));
+}
+
 }  // namespace
 
 DataChannelRpcProcessor::DataChannelRpcProcessor(std::unique_ptr<DataChannelInterface> channel,
@@ -103,7 +117,7 @@ DataChannelRpcProcessor::DataChannelRpcProcessor(std::unique_ptr<DataChannelInte
       session_id_(std::move(session_id)),
       analytics_(std::move(analytics)),
       client_info_(client_info),
-      rpc_timeout_(webrtc::TimeDelta::Seconds(options.dcrpc_timeout_seconds())),
+      rpc_timeout_(DcrpcTimeout(options)),
       default_max_attempts_(options.dcrpc_max_attempts()),
       task_queue_(webrtc::TaskQueueBase::Current()),
       alive_(webrtc::PendingTaskSafetyFlag::Create()) {

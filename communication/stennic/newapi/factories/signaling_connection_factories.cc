@@ -38,20 +38,6 @@ bool FactoryWantsLogsChannel(const sdk::VideoCallOptions& options) {
          options.viewer_config().enable_viewer_mode_bots();
 }
 
-// The processor posts each time-out as the option gives it: 0 or less would
-// time every RPC out at once, a huge value aborts the task queue.
-sdk::VideoCallOptions FactoryDcrpcProcessorOptions(const sdk::VideoCallOptions& options) {
-  sdk::VideoCallOptions checked = options;
-  const int32_t seconds = options.dcrpc_timeout_seconds();
-  if (seconds <= 0) {
-    checked.clear_dcrpc_timeout_seconds();
-    RTC_LOG(LS_WARNING) << "Invalid dcrpc_timeout_seconds " << seconds << "; using "
-                        << checked.dcrpc_timeout_seconds() << " s.";
-  } else if (seconds > kKvozMaxRpcTimeoutSeconds) {
-    checked.set_dcrpc_timeout_seconds(kKvozMaxRpcTimeoutSeconds);
-  }
-  return checked;
-}
 
 }  // namespace
 
@@ -190,7 +176,7 @@ std::unique_ptr<DataChannelRpcProcessor> DcrpcSignalingConnectionFactory::Create
   return std::make_unique<DataChannelRpcProcessor>(
       std::move(channel), [media_session] { return media_session->media_session_id(); },
       CreateAnalyticsLogger(platform_helper_), kvoz_client_->client_info(),
-      FactoryDcrpcProcessorOptions(media_session_->video_call_options()));
+      media_session_->video_call_options());
 }
 
 }  // namespace stennic
