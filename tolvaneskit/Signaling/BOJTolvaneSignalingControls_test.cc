@@ -296,7 +296,7 @@ TEST_F(SignalingControlsTest, ForwardedEventsReachTheDelegate) {
                                                                  stennic::CaptionSupportedLanguage(3), false); },
        "language 2 3 0"},
       {"denoiser", [](auto& s) { s.SignalCloudDenoiserEnabledStateChanged(sdk::CLOUD_DENOISER_DISABLED); },
-       "denoiser 2"},
+       "denoiser 3"},
       {"blur",
        [](auto& s) {
          sdk::CloudBlurState state;

@@ -136,7 +136,7 @@ class ListenerEventsTest : public ::testing::Test {
         {"captions enabled", [](auto& t) { t.session_.SignalCaptionsEnabledChanged(true); },
          [](Handler& h) { h.onCaptionsEnabledUpdate = nullptr; }, "captionsEnabled 1"},
         {"denoiser", [](auto& t) { t.session_.SignalCloudDenoiserEnabledStateChanged(sdk::CLOUD_DENOISER_DISABLED); },
-         [](Handler& h) { h.onCloudDenoiserEnabledStateUpdate = nullptr; }, "denoiser 2"},
+         [](Handler& h) { h.onCloudDenoiserEnabledStateUpdate = nullptr; }, "denoiser 3"},
         {"blur", [](auto& t) { t.session_.SignalCloudBlurStateChanged(t.blur_); },
          [](Handler& h) { h.onCloudBlurStateChanged = nullptr; }, "blur 1/8 copy"},
         {"downstream", [](auto& t) { t.session_.SignalLocalDownstreamAvailabilityChanged(false); },
