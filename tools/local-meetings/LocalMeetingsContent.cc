@@ -611,6 +611,11 @@ class LocalMeetingsBreakoutService final : public v1::MeetingBreakoutStateServic
   Impl* impl_;
 };
 
+// The session version a test chose for media-session answers, if any.
+void localMeetingsSessionEtagLocked(Impl* impl, Answer& answer) ABSL_NO_THREAD_SAFETY_ANALYSIS {
+  if (impl->mediaSessionEtag) answer.header("etag", *impl->mediaSessionEtag);
+}
+
 // Media sessions are kept as the client sent them, with a name and an empty
 // server configuration: no media flows here.
 class LocalMeetingsMediaSessionService final : public v1::MediaSessionService::Service {
@@ -631,6 +636,7 @@ class LocalMeetingsMediaSessionService final : public v1::MediaSessionService::S
           session.mutable_server_config();
           impl_->mediaSessions[session.name()] = session;
           *response = session;
+          localMeetingsSessionEtagLocked(impl_, answer);
           return grpc::Status::OK;
         });
   }
@@ -646,6 +652,7 @@ class LocalMeetingsMediaSessionService final : public v1::MediaSessionService::S
                             return localMeetingsError(answer, grpc::StatusCode::NOT_FOUND, "no such media session");
                           }
                           *response = it->second;
+                          localMeetingsSessionEtagLocked(impl_, answer);
                           return grpc::Status::OK;
                         });
   }
@@ -665,6 +672,7 @@ class LocalMeetingsMediaSessionService final : public v1::MediaSessionService::S
           }
           localMeetingsApply(request->media_session(), request->update_mask(), kFixed, &it->second);
           *response = it->second;
+          localMeetingsSessionEtagLocked(impl_, answer);
           return grpc::Status::OK;
         });
   }
@@ -760,14 +768,24 @@ class LocalMeetingsBroadcastViewService final : public las::BroadcastViewService
 
   grpc::Status JoinViewer(grpc::ServerContext* context, const las::JoinViewerRequest* request,
                           las::JoinViewerResponse* response) override {
-    return impl_->serve(context, LOCAL_MEETINGS_PATH(), [&](Answer& answer, const Caller&) {
-      if (request->name().empty() || !localMeetingsTextOk(request->name())) {
-        return localMeetingsError(answer, grpc::StatusCode::INVALID_ARGUMENT, "no name");
-      }
-      response->mutable_polling_interval()->set_seconds(10);
-      *response->mutable_media_session() = request->media_session();
-      return grpc::Status::OK;
-    });
+    return impl_->serve(
+        context, LOCAL_MEETINGS_PATH(), [&](Answer& answer, const Caller&) ABSL_NO_THREAD_SAFETY_ANALYSIS {
+          if (request->name().empty() || !localMeetingsTextOk(request->name())) {
+            return localMeetingsError(answer, grpc::StatusCode::INVALID_ARGUMENT, "no name");
+          }
+          localMeetingsSessionEtagLocked(impl_, answer);
+          if (impl_->joinViewerWaiting > 0) {
+            // Not started yet: no session, poll again.
+            --impl_->joinViewerWaiting;
+            if (impl_->joinViewerPollingSeconds) {
+              response->mutable_polling_interval()->set_seconds(*impl_->joinViewerPollingSeconds);
+            }
+            return grpc::Status::OK;
+          }
+          response->mutable_polling_interval()->set_seconds(10);
+          *response->mutable_media_session() = request->media_session();
+          return grpc::Status::OK;
+        });
   }
 
  private:

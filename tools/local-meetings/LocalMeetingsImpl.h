@@ -163,6 +163,9 @@ class LocalMeetingsService::Impl {
   std::map<std::string, std::pair<std::string, std::string>> cookies ABSL_GUARDED_BY(mu);  // to space, device
   std::map<std::string, std::string> tokenUsers ABSL_GUARDED_BY(mu);
   std::map<std::string, v1::MediaSession> mediaSessions ABSL_GUARDED_BY(mu);
+  int joinViewerWaiting ABSL_GUARDED_BY(mu) = 0;  // answers left that say "not started"
+  std::optional<int64_t> joinViewerPollingSeconds ABSL_GUARDED_BY(mu);
+  std::optional<std::string> mediaSessionEtag ABSL_GUARDED_BY(mu);
   std::map<std::string, std::deque<Fault>> faults ABSL_GUARDED_BY(mu);
   std::set<const void*> served ABSL_GUARDED_BY(mu);  // contexts of calls serve() took
   std::deque<LoggedCall> log ABSL_GUARDED_BY(mu);

@@ -727,6 +727,17 @@ void LocalMeetingsService::injectFault(const std::string& procedure, const Fault
   for (int i = 0; i < times; ++i) impl_->faults[procedure].push_back(fault);
 }
 
+void LocalMeetingsService::answerJoinViewerWaiting(int times, std::optional<int64_t> pollingSeconds) {
+  absl::MutexLock lock(&impl_->mu);
+  impl_->joinViewerWaiting = std::max(times, 0);
+  impl_->joinViewerPollingSeconds = pollingSeconds;
+}
+
+void LocalMeetingsService::setMediaSessionEtag(std::optional<std::string> etag) {
+  absl::MutexLock lock(&impl_->mu);
+  impl_->mediaSessionEtag = std::move(etag);
+}
+
 void LocalMeetingsService::clearFaults() {
   absl::MutexLock lock(&impl_->mu);
   impl_->faults.clear();

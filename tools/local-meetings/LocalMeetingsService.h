@@ -140,6 +140,14 @@ class LocalMeetingsService {
   // The collection's current version; 0 for an unknown space.
   int64_t version(const std::string& meetingSpaceId, const std::string& collection) const;
 
+  // The next |times| JoinViewer answers say the conference has not started:
+  // no media session, and |pollingSeconds| as the polling interval (none
+  // when unset).
+  void answerJoinViewerWaiting(int times, std::optional<int64_t> pollingSeconds);
+  // Media-session answers (Create/Get/UpdateMediaSession, JoinViewer) carry
+  // this "etag" header; none when unset (the default).
+  void setMediaSessionEtag(std::optional<std::string> etag);
+
   // The next |times| calls of |procedure| ("CreateMeetingDevice") get |fault|.
   // Faults of one procedure queue up in the order given.
   void injectFault(const std::string& procedure, const Fault& fault, int times = 1);
