@@ -5,7 +5,7 @@
 #include <rtc_base/logging.h>
 
 
-#include "communication/stennic/newapi/local_sources/audio_level.h"
+#include "communication/stennic/levels/audio_levels.h"
 
 namespace stennic {
 

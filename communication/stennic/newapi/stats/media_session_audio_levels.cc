@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "communication/stennic/newapi/stats/audio_levels.h"
+#include "communication/stennic/levels/audio_levels.h"
 
 namespace stennic {
 

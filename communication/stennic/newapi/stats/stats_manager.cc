@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "communication/stennic/api/media_sources.h"
-#include "communication/stennic/newapi/stats/audio_levels.h"
+#include "communication/stennic/levels/audio_levels.h"
 
 namespace stennic {
 

@@ -1,4 +1,4 @@
-#include "communication/stennic/newapi/stats/audio_levels.h"
+#include "communication/stennic/levels/audio_levels.h"
 
 #include <gtest/gtest.h>
 

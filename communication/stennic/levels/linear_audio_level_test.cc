@@ -1,4 +1,4 @@
-#include "communication/stennic/newapi/local_sources/audio_level.h"
+#include "communication/stennic/levels/audio_levels.h"
 
 #include <gtest/gtest.h>
 

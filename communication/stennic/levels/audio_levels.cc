@@ -1,4 +1,4 @@
-#include "communication/stennic/newapi/stats/audio_levels.h"
+#include "communication/stennic/levels/audio_levels.h"
 
 #include <rtc_base/logging.h>
 
@@ -37,6 +37,16 @@ int RtpAudioLevelToScale(int dbov) {
     amplitude = static_cast<int>(std::min(linear, 32767.0));
   }
   return AudioLevelToScale(amplitude);
+}
+
+int LinearToAudioLevel(float level) {
+  // NaN would make the index undefined; treat it (and anything not above 0)
+  // as silence.
+  if (!(level > 0.0f)) return 0;
+  if (level > 1.0f) level = 1.0f;
+  int index = static_cast<int>(level * 32.0f);
+  if (index == 0 && level > 0.001f) index = 1;
+  return kAudioLevelScaleTable[index];
 }
 
 int DecayedAudioLevel(int previous, int reported, bool decay) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// Audio-level arithmetic of the media session's level polling: the poll
-// period the options may choose, the 0-9 speech-level scale, and the decay
-// that lets a silent speaker fade (9, 6, 4, 3, 2, 1, 0) instead of dropping.
+// Audio-level arithmetic of the media session: the poll period the options
+// may choose, the 0-9 speech-level scale from amplitudes, RTP levels and
+// linear levels, and the decay that lets a silent speaker fade (9, 6, 4, 3,
+// 2, 1, 0) instead of dropping.
 // Pure functions; any thread.
 
 #include <api/units/time_delta.h>
@@ -24,6 +25,11 @@ int AudioLevelToScale(int level);
 // An RTP header audio level in -dBov (0 loudest, 127 silence) on the 0-9
 // scale; values past 127 count as silence.
 int RtpAudioLevelToScale(int dbov);
+
+// A linear audio level (0.0 silence, 1.0 full scale) on the 0-9 scale.
+// Values outside [0, 1] are clamped; NaN counts as silence. Anything above
+// 0.001 shows at least level 1.
+int LinearToAudioLevel(float level);
 
 // The level to store after |previous| when the poll reports |reported|:
 // with |decay| it falls by at most a quarter per poll (truncated).
