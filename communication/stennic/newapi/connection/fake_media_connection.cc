@@ -64,6 +64,7 @@ bool FakeMediaConnection::UpdateRemoteDescription(std::unique_ptr<cricket::Sessi
 bool FakeMediaConnection::AddRemoteCandidates(const std::vector<cricket::Candidate>& candidates) {
   if (!answers_.add_remote_candidates) return false;
   remote_candidate_count_ += candidates.size();
+  remote_candidate_calls_.push_back(candidates);
   return true;
 }
 

@@ -6,6 +6,8 @@
 // the real connection does.
 // Threading: the test thread (the signalling thread of the test).
 
+#include <api/candidate.h>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -76,8 +78,10 @@ class FakeMediaConnection : public MediaConnectionInterface {
   const cricket::SessionDescription* local_description() const override { return local_description_.get(); }
   const cricket::SessionDescription* remote_description() const override { return remote_description_.get(); }
   void ReleaseSessionResources() override;
-  AudioChannelInterface* audio_channel() override { return nullptr; }
-  VideoChannelInterface* video_channel() override { return nullptr; }
+  // The test's channels, once initialised and until the resources are
+  // released; null without them.
+  AudioChannelInterface* audio_channel() override { return initialized_ ? audio_channel_ : nullptr; }
+  VideoChannelInterface* video_channel() override { return initialized_ ? video_channel_ : nullptr; }
   ConnectState connect_state() const override { return state_; }
   void SetConnectState(ConnectState state, MediaStateChangeReason reason) override;
   const std::string& signaling_connection_id() const override { return signaling_connection_id_; }
@@ -97,7 +101,7 @@ class FakeMediaConnection : public MediaConnectionInterface {
   bool RegisterVirtualAudioSsrcs(const std::vector<uint32_t>& ssrcs) override;
   bool RegisterVirtualVideoSsrcs(const std::vector<std::pair<uint32_t, uint32_t>>& ssrcs) override;
   bool has_virtual_audio_streams() const override { return !virtual_audio_ssrcs_.empty(); }
-  bool uses_endpoint_stream_ids() const override { return false; }
+  bool uses_endpoint_stream_ids() const override { return uses_endpoint_stream_ids_; }
   void SetLoudestSpeakerCsrc(uint32_t csrc) override { loudest_speaker_csrc_ = csrc; }
   std::unique_ptr<DataChannelInterface> CreateDataChannel(const std::string& label, int settings) override;
   std::unique_ptr<DataChannelInterface> OpenPrenegotiatedDataChannel(const std::string& label) override;
@@ -107,6 +111,14 @@ class FakeMediaConnection : public MediaConnectionInterface {
   const std::vector<std::string>& additional_data_channels() const override { return additional_data_channels_; }
   std::vector<std::string> TakeAdditionalDataChannels() override;
   void SetAdditionalDataChannels(std::vector<std::string> labels) override;
+
+  // Channels (owned by the test) that Initialize brings up.
+  void set_channels(AudioChannelInterface* audio, VideoChannelInterface* video) {
+    audio_channel_ = audio;
+    video_channel_ = video;
+  }
+  // As a viewer connection on virtual video streams.
+  void set_uses_endpoint_stream_ids(bool uses) { uses_endpoint_stream_ids_ = uses; }
 
   // Fires SignalLocalDescriptionCreated with |description| (made by the test).
   void DeliverLocalDescription(const cricket::SessionDescription& description);
@@ -135,6 +147,8 @@ class FakeMediaConnection : public MediaConnectionInterface {
   // As if an earlier renegotiation had moved the connection to TLS.
   void set_uses_tls(bool uses_tls) { uses_tls_ = uses_tls; }
   size_t remote_candidate_count() const { return remote_candidate_count_; }
+  // The candidate lists of the AddRemoteCandidates calls, in order.
+  const std::vector<std::vector<cricket::Candidate>>& remote_candidate_calls() const { return remote_candidate_calls_; }
   // (state, reason) in order.
   const std::vector<std::pair<ConnectState, MediaStateChangeReason>>& state_changes() const { return state_changes_; }
   // Channels handed out and still alive, by label.
@@ -157,6 +171,10 @@ class FakeMediaConnection : public MediaConnectionInterface {
   std::unique_ptr<cricket::SessionDescription> local_description_;
   std::unique_ptr<cricket::SessionDescription> remote_description_;
   size_t remote_candidate_count_ = 0;
+  std::vector<std::vector<cricket::Candidate>> remote_candidate_calls_;
+  AudioChannelInterface* audio_channel_ = nullptr;
+  VideoChannelInterface* video_channel_ = nullptr;
+  bool uses_endpoint_stream_ids_ = false;
   int release_count_ = 0;
   int audio_state_ = 0;
   int set_audio_state_count_ = 0;
