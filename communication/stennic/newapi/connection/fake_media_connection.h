@@ -103,6 +103,10 @@ class FakeMediaConnection : public MediaConnectionInterface {
   bool has_virtual_audio_streams() const override { return !virtual_audio_ssrcs_.empty(); }
   bool uses_endpoint_stream_ids() const override { return uses_endpoint_stream_ids_; }
   void SetLoudestSpeakerCsrc(uint32_t csrc) override { loudest_speaker_csrc_ = csrc; }
+  void SetStreamRequest(uint32_t ssrc, const streams::StreamRequest& request) override {
+    stream_requests_[ssrc] = request;
+  }
+  void SetScreencast(bool screencast) override { screencast_ = screencast; }
   std::unique_ptr<DataChannelInterface> CreateDataChannel(const std::string& label, int settings) override;
   std::unique_ptr<DataChannelInterface> OpenPrenegotiatedDataChannel(const std::string& label) override;
   void AddDataChannelConfig(const std::string& label, const DataChannelConfig& config) override;
@@ -137,6 +141,8 @@ class FakeMediaConnection : public MediaConnectionInterface {
   const std::vector<uint32_t>& virtual_audio_ssrcs() const { return virtual_audio_ssrcs_; }
   const std::vector<std::pair<uint32_t, uint32_t>>& virtual_video_ssrcs() const { return virtual_video_ssrcs_; }
   std::optional<uint32_t> loudest_speaker_csrc() const { return loudest_speaker_csrc_; }
+  const std::map<uint32_t, streams::StreamRequest>& stream_requests() const { return stream_requests_; }
+  std::optional<bool> screencast() const { return screencast_; }
   const webrtc::PeerConnectionInterface::IceServers& ice_servers() const { return ice_servers_; }
   int tls_renegotiations() const { return tls_renegotiations_; }
   // Candidate counts of the TLS reconnects, in order.
@@ -191,6 +197,8 @@ class FakeMediaConnection : public MediaConnectionInterface {
   std::vector<uint32_t> virtual_audio_ssrcs_;
   std::vector<std::pair<uint32_t, uint32_t>> virtual_video_ssrcs_;
   std::optional<uint32_t> loudest_speaker_csrc_;
+  std::map<uint32_t, streams::StreamRequest> stream_requests_;
+  std::optional<bool> screencast_;
   DataChannelConfigMap data_channel_configs_;
   std::vector<std::string> additional_data_channels_;
   std::vector<std::string> requested_data_channels_;

@@ -21,6 +21,7 @@
 #include "communication/stennic/dcrpc/data_channel_interface.h"
 #include "communication/stennic/newapi/connection/data_channel_config.h"
 #include "communication/stennic/newapi/connection/local_video_source_internal.h"
+#include "communication/stennic/streams/stream_request.h"
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/media_state.pb.h"
 
 namespace cricket {
@@ -105,6 +106,11 @@ class MediaConnectionInterface {
   virtual bool has_virtual_audio_streams() const = 0;
   virtual bool uses_endpoint_stream_ids() const = 0;
   virtual void SetLoudestSpeakerCsrc(uint32_t csrc) = 0;
+  // The back end's request for the local video sent with |ssrc|; it steers
+  // the preferred send codecs.
+  virtual void SetStreamRequest(uint32_t ssrc, const streams::StreamRequest& request) = 0;
+  // Whether the local video is screen content.
+  virtual void SetScreencast(bool screencast) = 0;
 
   // Null (logged "Failed to create data channel " + label) on failure.
   virtual std::unique_ptr<DataChannelInterface> CreateDataChannel(const std::string& label, int settings) = 0;

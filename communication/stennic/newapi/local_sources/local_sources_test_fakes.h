@@ -17,7 +17,6 @@
 
 #include "communication/stennic/newapi/connection/channel_interface.h"
 #include "communication/stennic/newapi/connection/fake_media_connection.h"
-#include "communication/stennic/newapi/local_sources/local_video_send_settings.h"
 
 namespace stennic::local_sources_test {
 
@@ -58,7 +57,7 @@ class LoggingVideoChannel : public VideoChannelInterface {
 
 // Channels exist from the start; RemoveChannels/MakeChannels stand for
 // ReleaseSessionResources and a remake (which fires SignalChannelsChanged).
-class LoggingMediaConnection : public FakeMediaConnection, public LocalVideoSendSettings {
+class LoggingMediaConnection : public FakeMediaConnection {
  public:
   LoggingMediaConnection() { MakeChannels(); }
 

@@ -8,7 +8,6 @@
 #include "communication/stennic/newapi/connection/channel_interface.h"
 #include "communication/stennic/newapi/connection/media_connection_interface.h"
 #include "communication/stennic/newapi/local_sources/adjusted_stream_request.h"
-#include "communication/stennic/newapi/local_sources/local_video_send_settings.h"
 
 namespace stennic {
 
@@ -171,10 +170,8 @@ void LocalVideoSource::UpdateVideoChannel() {
   if (!media_connection_) return;
   VideoChannelInterface* channel = media_connection_->video_channel();
   if (!channel) return;
-  if (auto* settings = dynamic_cast<LocalVideoSendSettings*>(media_connection_)) {
-    if (sender_) settings->SetStreamRequest(sender_->ssrc(), stream_request_);
-    settings->SetScreencast(video_track_source_ && video_track_source_->is_screencast());
-  }
+  if (sender_) media_connection_->SetStreamRequest(sender_->ssrc(), stream_request_);
+  media_connection_->SetScreencast(video_track_source_ && video_track_source_->is_screencast());
   channel->UpdateLocalTrack(this);
   channel->UpdateMuteState(this);
   channel->UpdateBandwidthLimits(this);
