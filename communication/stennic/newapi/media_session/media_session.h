@@ -1,0 +1,247 @@
+#pragma once
+
+// The media library's media session: what the call kit holds for one call.
+// The factory assembles the Kvoz client, the batch sync manager, the push
+// processor, the media-session RPC client and the root, sets the root up and
+// hands all of it to the session. The session walks the media state
+// INITIALIZED -> CONNECTING (-> WAITING) -> CONNECTED -> DISCONNECTED and
+// reports every change through SignalMediaStateChanged.
+// Threading: signalling thread only (the task queue current at
+// construction); delayed work is posted there, guarded by the session's
+// safety flag.
+// Ownership: the session owns the root and everything the factory built; the
+// platform helper is borrowed and outlives it.
+// Errors: options set by the server never stop the process; a refused or
+// failed cloud connection ends the session DISCONNECTED with its reason.
+
+#include <api/task_queue/pending_task_safety_flag.h>
+#include <api/units/time_delta.h>
+#include <rtc_base/third_party/sigslot/sigslot.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "absl/functional/any_invocable.h"
+#include "communication/stennic/api/kvoz_client_info.h"
+#include "communication/stennic/api/media_session_interface.h"
+#include "communication/stennic/kvoz/kvoz_rpc.h"
+#include "communication/stennic/newapi/connection/media_connection_interface.h"
+#include "communication/stennic/newapi/stats/stats_connection.h"
+#include "protos/wire/chat/frontend/client_headers.pb.h"
+
+namespace util {
+class Clock;
+}
+
+namespace stennic {
+
+class BatchSyncManager;
+class FrameEncryptionHolder;
+class AnalyticsLogger;
+class ChannelInterface;
+class KvozClient;
+class LocalAudioSource;
+class KvozRpcExecutor;
+class PassiveListener;
+class PushProcessor;
+class SessionClientInterface;
+class StatsManager;
+class StennicInternal;
+
+// Start-up failure code the call kit records when a session ends without
+// joining.
+int StartupFailureCodeForReason(MediaStateChangeReason reason);
+
+// What the factory built besides the root; the session owns it.
+class MediaSessionDependencies {
+ public:
+  MediaSessionDependencies(std::unique_ptr<KvozClient> kvoz_client, std::unique_ptr<KvozRpcExecutor> kvoz_executor,
+                           PlatformHelperInterface* platform_helper,
+                           std::unique_ptr<BatchSyncManager> batch_sync_manager /* may be null */,
+                           std::unique_ptr<PushProcessor> push_processor,
+                           std::unique_ptr<FrameEncryptionHolder> frame_encryption_holder);
+  ~MediaSessionDependencies();
+  MediaSessionDependencies(const MediaSessionDependencies&) = delete;
+  MediaSessionDependencies& operator=(const MediaSessionDependencies&) = delete;
+
+  KvozClient* kvoz_client() const { return kvoz_client_.get(); }
+  // Forwards to kvoz_client().
+  KvozRpcExecutor* kvoz_rpc_executor() const { return kvoz_executor_.get(); }
+  PlatformHelperInterface* platform_helper() const { return platform_helper_; }
+  BatchSyncManager* batch_sync_manager() const { return batch_sync_manager_.get(); }
+  PushProcessor* push_processor() const { return push_processor_.get(); }
+  FrameEncryptionHolder* frame_encryption_holder() const { return frame_encryption_holder_.get(); }
+
+ private:
+  // Declared first, destroyed last: the others borrow it.
+  std::unique_ptr<KvozClient> kvoz_client_;
+  std::unique_ptr<KvozRpcExecutor> kvoz_executor_;
+  PlatformHelperInterface* const platform_helper_;
+  std::unique_ptr<BatchSyncManager> batch_sync_manager_;
+  std::unique_ptr<PushProcessor> push_processor_;
+  std::unique_ptr<FrameEncryptionHolder> frame_encryption_holder_;
+};
+
+class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInterface, public StatsSessionInterface {
+ public:
+  // A disconnect never waits longer than this for the final statistics, even
+  // when the statistics manager never reports.
+  static constexpr webrtc::TimeDelta kFinalStatsWait = webrtc::TimeDelta::Seconds(5);
+
+  // |internal| is set up and not null. |stats_manager| may be null: then the session
+  // builds one over |stats_clock| and the shared uploader; with
+  // |build_stats| false it has none.
+  MediaSession(std::unique_ptr<StennicInternal> internal, std::unique_ptr<MediaSessionDependencies> dependencies,
+               const KvozClientInfo& client_info, util::Clock* stats_clock,
+               std::unique_ptr<StatsManager> stats_manager = nullptr, bool build_stats = true);
+  ~MediaSession() override;
+
+  MediaSession(const MediaSession&) = delete;
+  MediaSession& operator=(const MediaSession&) = delete;
+
+  // The root's media connection (a connection pair's, once pairs exist).
+  virtual MediaConnectionInterface* media_connection() const;
+  StennicInternal* internal() const { return internal_.get(); }
+  MediaSessionDependencies* dependencies() const { return dependencies_.get(); }
+  StatsManager* stats_manager() const { return stats_manager_.get(); }
+  MediaStateChangeReason media_state_reason() const { return media_state_reason_; }
+  // For sessions made with |build_stats| false.
+  void set_stats_manager_for_testing(std::unique_ptr<StatsManager> manager);
+
+  virtual void set_tolvane_id(const std::string& id);
+  virtual void set_local_participant_id(const std::string& id);
+  // Kept for the statistics once they carry them; guarded like the others.
+  virtual void set_meeting_space_id(const std::string& id);
+  virtual void set_meeting_code(const std::string& id);
+  virtual void set_synthetic_id(const std::string& id);
+  std::string media_session_id() const;
+  absl::Status SetBinauralAudioEnabled(bool enabled);
+
+  // Posts |task| to the signalling thread; dropped if the session goes first.
+  void AsyncInvoke(absl::AnyInvocable<void() &&> task);
+  // Posts a disconnect: for failures noticed inside a slot.
+  void AsyncDisconnect(MediaStateChangeReason reason);
+  void DisconnectWithReason(MediaStateChangeReason reason);
+
+  // MediaSessionInterface.
+  MediaState media_state() const override { return media_state_; }
+  void Connect(const MeetingId& meeting_id) override;
+  void Disconnect() override;
+  rtc::scoped_refptr<LocalVideoSourceInterface> CreateLocalVideoSource() override;
+  void AddLocalVideoSource(rtc::scoped_refptr<LocalVideoSourceInterface> source) override;
+  std::vector<rtc::scoped_refptr<LocalVideoSourceInterface>> local_video_sources() const override;
+  rtc::scoped_refptr<LocalAudioSourceInterface> local_audio_source() const override;
+  SourceSet<RemoteVideoSourceInterface> RemoteVideoSourcesForEndpoint(const std::string& endpoint_id) const override;
+  SourceSet<RemoteAudioSourceInterface> RemoteAudioSourcesForEndpoint(const std::string& endpoint_id) const override;
+  void BeginVideoRequestGroup() override;
+  void EndVideoRequestGroup() override;
+  void set_audio_state(AudioState state) override;
+  void SetCaptionsEnabled(bool enabled) override;
+  void SetCaptionsLanguage(CaptionSupportedLanguage display, CaptionSupportedLanguage spoken) override;
+  void EnableCaptionsWithLanguage(CaptionSupportedLanguage display, CaptionSupportedLanguage spoken) override;
+  void SetCloudDenoiserEnabled(bool enabled) override;
+  absl::Status SetMobileDenoiserEnabled(bool enabled) override;
+  void SetCloudBlurRadius(int radius) override;
+  void UpdateCaptureResolution(int width, int height) override;
+  void SetTolvaneCookie(const chat::frontend::tolvanes::SyncMetadata_TolvaneCookie& cookie) override;
+  absl::Status SetReactionsEnabled(bool enabled) override;
+  absl::Status SendReaction(const communication::meetings::reactions::Reaction& reaction) override;
+  void SendViewerMessage(std::unique_ptr<communication::media::viewer::ViewerChannelFromClient> message,
+                         const ViewerCallOptions& options, const std::string& request_name,
+                         std::function<void(absl::Status)> callback) override;
+  absl::Status SetK12vSyncEnabled(bool enabled) override;
+  absl::Status SendK12vSyncUpdate(const communication::meetings::k12vsync::ActivityStateUpdate& update) override;
+  void ReportStartInformation(int start_action, int startup_event_code, const StartInformation& info,
+                              const UtmParameter& utm, bool is_companion) override;
+  bool ReportEndCause(int end_cause) override;
+  void ReportLogData(const chat::frontend::tolvanes::LogData& log_data, const std::string& session_id) override;
+
+  // StatsSessionInterface.
+  const VideoCallOptions& options() const override;
+  rtc::scoped_refptr<RemoteVideoSourceInterface> GetVideoSourceForSsrc(uint32_t ssrc) override;
+  const std::string& local_session_id() const override { return local_session_id_; }
+
+ protected:
+  void SetMediaState(MediaState state, MediaStateChangeReason reason, bool skip_viewer_leave = false);
+
+  // Hooks for the connection pair. Teardown also runs from the destructor,
+  // where only this class's versions are called: an override releases its
+  // pair in its own destructor too.
+  // The cloud connection finished its set-up; media_session_id() is its id.
+  virtual void CreateSessionPair();
+  // True when a signalling connection was active and has been told to
+  // disconnect: the disconnect then waits for the final statistics.
+  virtual bool DisconnectActiveSignaling();
+  // Releases the pair (and what hangs off it) during teardown.
+  virtual void ReleaseConnectionPair();
+  // Whether a connection pair is active (a viewer leaves through it).
+  virtual bool HasActiveConnectionPair() const;
+  bool IsViewer() const;
+
+ private:
+  bool IgnoreWhenDisconnected(const char* operation) const;
+  void OnDisconnected(MediaState old_state, MediaStateChangeReason reason);
+  void OnStatsFinished();
+  void FinishPendingDisconnect();
+
+  void OnFirstPacketReceived(ChannelInterface* channel);
+  void OnMediaConnectionConnectStateChanged(ConnectState state, MediaStateChangeReason reason);
+  void OnConnectivityChanged(bool connected);
+  void OnCloudDenoiserEnabledStateChanged(int state);
+  void OnCloudBlurStateChanged(const CloudBlurState& state);
+  void OnViewerTolvaneIdAvailable(const std::string& id);
+  void OnAudioScreenshareSampleRateChanged(int sample_rate);
+  void OnBatchSyncError(KvozRpcResult result, chat::frontend::ClientResponseStatus status);
+  void OnMeetingsPushReceivedFromInternal(const chat::frontend::tolvanes::PushNotification& push);
+
+  std::unique_ptr<MediaSessionDependencies> dependencies_;
+  std::unique_ptr<StennicInternal> internal_;
+  PlatformHelperInterface* const platform_helper_;
+  MediaState media_state_;
+  MediaStateChangeReason media_state_reason_;
+  std::string tolvane_id_;
+  std::string local_participant_id_;
+  std::string media_session_id_;
+  std::string local_session_id_;
+  rtc::scoped_refptr<LocalAudioSource> local_audio_source_;
+  std::set<int> first_packet_media_types_;
+  std::unique_ptr<AnalyticsLogger> analytics_logger_;
+  std::unique_ptr<StatsManager> stats_manager_;
+  std::unique_ptr<PassiveListener> passive_listener_;
+  std::optional<MediaStateChangeReason> pending_disconnect_reason_;
+  bool viewer_leave_pending_ = false;
+  webrtc::ScopedTaskSafety task_safety_;
+};
+
+// Builds the root over its inputs; tests hand in one whose media connection
+// is a fake.
+using StennicInternalMaker = std::function<std::unique_ptr<StennicInternal>(
+    const VideoCallOptions& options, std::unique_ptr<SessionClientInterface> session_client,
+    BatchSyncManager* batch_sync_manager, PlatformHelperInterface* platform_helper,
+    FrameEncryptionHolder* frame_encryption_holder, PushProcessor* push_processor)>;
+
+// The media-session RPC client the options call for: the large-audience
+// client for viewers, the meetings client with use_meetings_api_for_session,
+// else the Kvoz pass-through over |kvoz_executor|.
+std::unique_ptr<SessionClientInterface> CreateSessionClient(const VideoCallOptions& options,
+                                                            PlatformHelperInterface* platform_helper,
+                                                            KvozRpcExecutor* kvoz_executor);
+
+// The media library's factory (a stennic::MediaSessionFactory). Null when
+// |platform_helper| is null or the root fails to set up.
+std::unique_ptr<MediaSessionInterface> CreateMediaSession(const VideoCallOptions& options,
+                                                          PlatformHelperInterface* platform_helper,
+                                                          const KvozClientInfo& client_info,
+                                                          const std::optional<std::string>& tolvane_id);
+// The same with the root built by |make_root|.
+std::unique_ptr<MediaSession> CreateMediaSessionWithRoot(const VideoCallOptions& options,
+                                                         PlatformHelperInterface* platform_helper,
+                                                         const KvozClientInfo& client_info,
+                                                         const std::optional<std::string>& tolvane_id,
+                                                         const StennicInternalMaker& make_root);
+
+}  // namespace stennic

@@ -1,0 +1,581 @@
+#include "communication/stennic/newapi/media_session/media_session.h"
+
+#include <api/peer_connection_interface.h>
+#include <api/make_ref_counted.h>
+#include <api/task_queue/task_queue_base.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <p2p/base/port_allocator.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/util/time/clock.h"
+#include "communication/stennic/api/analytics_logger.h"
+#include "communication/stennic/api/lokset_client.h"
+#include "communication/stennic/api/platform_helper_interface.h"
+#include "communication/stennic/collections/batch_sync_manager.h"
+#include "communication/stennic/newapi/connection/channel_interface.h"
+#include "communication/stennic/newapi/connection/fake_media_connection.h"
+#include "communication/stennic/newapi/session_client/kvoz_session_client.h"
+#include "communication/stennic/newapi/session_client/las_session_client.h"
+#include "communication/stennic/newapi/session_client/mas_session_client.h"
+#include "communication/stennic/newapi/stats/stats_manager.h"
+#include "communication/stennic/newapi/stats/stats_setup.h"
+#include "communication/stennic/newapi/stats/stats_test_fakes.h"
+#include "communication/stennic/root/stennic_internal.h"
+#include "protos/wire/communication/media/viewer/viewer.pb.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/rtc/testing/LogCapture.h"
+#include "platform/rtc/testing/ManualTaskQueue.h"
+
+namespace stennic {
+namespace {
+
+namespace sdk = com::zintra::wolk::mediaengines::sdk;
+
+class SessionTestFactory : public webrtc::PeerConnectionFactoryInterface {
+ public:
+  void SetOptions(const Options&) override {}
+  rtc::scoped_refptr<webrtc::MediaStreamInterface> CreateLocalMediaStream(const std::string&) override {
+    return nullptr;
+  }
+  rtc::scoped_refptr<webrtc::AudioSourceInterface> CreateAudioSource(const cricket::AudioOptions&) override {
+    return nullptr;
+  }
+  rtc::scoped_refptr<webrtc::VideoTrackInterface> CreateVideoTrack(const std::string&,
+                                                                   webrtc::VideoTrackSourceInterface*) override {
+    return nullptr;
+  }
+  rtc::scoped_refptr<webrtc::AudioTrackInterface> CreateAudioTrack(const std::string&,
+                                                                   webrtc::AudioSourceInterface*) override {
+    return nullptr;
+  }
+  bool StartAecDump(FILE* file, int64_t) override {
+    std::fclose(file);
+    return false;
+  }
+  void StopAecDump() override {}
+};
+
+class SessionTestLokset : public LoksetClient {
+ public:
+  void Execute(LoksetRpcInterface* call) override { delete call; }
+};
+
+struct SessionTestImpressions {
+  std::vector<std::pair<std::string, int32_t>> logged;
+  std::vector<std::string> sections;
+};
+
+class SessionTestAnalytics : public AnalyticsLogger {
+ public:
+  explicit SessionTestAnalytics(std::shared_ptr<SessionTestImpressions> out) : out_(std::move(out)) {}
+  void LogImpression(const std::string& session_id, int32_t impression) override {
+    out_->logged.emplace_back(session_id, impression);
+  }
+  void LogImpression(const std::string& session_id, int32_t impression,
+                     const chat::logging::ImpressionEntry_ImpressionData&) override {
+    out_->logged.emplace_back(session_id, impression);
+  }
+  void LogTimingEntry(const chat::logging::TolvaneTimingLogEntry&, const std::string&) override {}
+  void BeginSection(const std::string& name) override { out_->sections.push_back("begin " + name); }
+  void EndSection(const std::string& name) override { out_->sections.push_back("end " + name); }
+
+ private:
+  std::shared_ptr<SessionTestImpressions> out_;
+};
+
+class SessionTestChannel : public ChannelInterface {
+ public:
+  explicit SessionTestChannel(cricket::MediaType type) : type_(type) {}
+  cricket::MediaType media_type() const override { return type_; }
+  void set_enabled(bool) override {}
+  bool UpdateRecvStreams(const std::vector<cricket::StreamParams>&, const absl::flat_hash_set<std::string>&) override {
+    return true;
+  }
+
+ private:
+  cricket::MediaType type_;
+};
+
+class SessionTestTransport : public SessionClientTransportInterface {
+ public:
+  void CreateMediaSession(std::shared_ptr<CreateMediaSessionCall>) override {}
+  void UpdateMediaSession(std::shared_ptr<UpdateMediaSessionCall>) override {}
+  void GetMediaSession(std::shared_ptr<GetMediaSessionCall>) override {}
+  void JoinViewer(std::shared_ptr<JoinViewerCall>) override {}
+};
+
+class SessionTestPlatformHelper : public PlatformHelperInterface {
+ public:
+  explicit SessionTestPlatformHelper(std::string stats_dir) : stats_dir_(std::move(stats_dir)) {}
+  bool give_lokset = true;
+  bool give_factory = true;
+  bool give_transport = true;
+
+  std::shared_ptr<LoksetClient> GetLoksetClient() override {
+    return give_lokset ? std::make_shared<SessionTestLokset>() : nullptr;
+  }
+  rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> CreatePeerConnectionFactory(
+      rtc::scoped_refptr<webrtc::AudioProcessing>*, rtc::scoped_refptr<webrtc::AudioMixer>*,
+      webrtc::NetEqControllerFactory*, webrtc::AudioFrameProcessor*) override {
+    if (!give_factory) return nullptr;
+    return rtc::make_ref_counted<SessionTestFactory>();
+  }
+  std::unique_ptr<cricket::PortAllocator> CreatePortAllocator() override { return nullptr; }
+  MediaConnectionSettings GetMediaConnectionSettings() override { return {}; }
+  std::shared_ptr<SessionTestImpressions> impressions = std::make_shared<SessionTestImpressions>();
+  std::unique_ptr<AnalyticsLogger> NewAnalyticsLogger() override {
+    return std::make_unique<SessionTestAnalytics>(impressions);
+  }
+  NetworkStateProvider* network_state_provider() override { return nullptr; }
+  CameraStatsProvider* camera_stats_provider() override { return nullptr; }
+  DeviceLoadProvider* device_load_provider() override { return nullptr; }
+  StreamLatencyProvider* stream_latency_provider() override { return nullptr; }
+  FrameRateProvider* frame_rate_provider() override { return nullptr; }
+  SystemMonitorInterface* system_monitor() override { return nullptr; }
+  LayoutStatsProvider* layout_stats_provider() override { return nullptr; }
+  LiveSharingStatsProvider* live_sharing_stats_provider() override { return nullptr; }
+  EffectsStatsProvider* effects_stats_provider() override { return nullptr; }
+  std::optional<int32_t> reserved_int() override { return std::nullopt; }
+  bool reserved_flag() override { return false; }
+  std::unique_ptr<PersistentSettingsClient> CreatePersistentSettingsClient() override { return nullptr; }
+  std::string stats_path() override { return stats_dir_; }
+  std::unique_ptr<SessionClientTransportInterface> CreateMediaSessionClient() override {
+    return give_transport ? std::make_unique<SessionTestTransport>() : nullptr;
+  }
+  std::unique_ptr<RtcSupportClientInterface> CreateRtcSupportClient() override { return nullptr; }
+  std::unique_ptr<BinauralConfiguration> GetBinauralConfiguration() override { return nullptr; }
+  std::unique_ptr<VideoCodecCapabilities> GetVideoCodecCapabilities() override { return nullptr; }
+
+ private:
+  std::string stats_dir_;
+};
+
+// The root with a fake media connection.
+class SessionTestRoot : public StennicInternal {
+ public:
+  using StennicInternal::StennicInternal;
+  std::unique_ptr<MediaConnectionInterface> CreateMediaConnection(std::unique_ptr<cricket::PortAllocator>) override {
+    return std::make_unique<FakeMediaConnection>();
+  }
+};
+
+std::unique_ptr<StennicInternal> MakeSessionTestRoot(const VideoCallOptions& options,
+                                                     std::unique_ptr<SessionClientInterface> client,
+                                                     BatchSyncManager* batch, PlatformHelperInterface* helper,
+                                                     FrameEncryptionHolder* holder, PushProcessor* push) {
+  return std::make_unique<SessionTestRoot>(options, std::move(client), batch, helper, holder, push);
+}
+
+// A session whose signalling connection is "active" when the test says so,
+// standing in for the connection pair.
+class PairedTestSession : public MediaSession {
+ public:
+  using MediaSession::MediaSession;
+  bool has_active_signaling = false;
+  int signaling_disconnects = 0;
+  std::vector<std::string> viewer_requests;
+  std::vector<std::function<void(absl::Status)>> viewer_callbacks;
+
+  void SendViewerMessage(std::unique_ptr<communication::media::viewer::ViewerChannelFromClient> message,
+                         const ViewerCallOptions&, const std::string& request_name,
+                         std::function<void(absl::Status)> callback) override {
+    EXPECT_TRUE(message->rpc_request().has_leave());
+    viewer_requests.push_back(request_name);
+    viewer_callbacks.push_back(std::move(callback));
+  }
+
+ protected:
+  bool DisconnectActiveSignaling() override {
+    if (!has_active_signaling) return false;
+    ++signaling_disconnects;
+    return true;
+  }
+  bool HasActiveConnectionPair() const override { return has_active_signaling; }
+};
+
+// Answers the final fetch at once, or never (a connection that drops the
+// request and a manager that does not time out).
+class SessionTestStatsManager : public StatsManager {
+ public:
+  using StatsManager::StatsManager;
+  bool answer = true;
+  int fetches = 0;
+  void FetchFinalStats() override {
+    ++fetches;
+    if (answer) SignalFinalStatsDone();
+  }
+};
+
+class SessionTestQueueAccess : public webrtc::TaskQueueBase {
+ public:
+  using CurrentSetter = CurrentTaskQueueSetter;
+};
+
+struct StateRecorder : sigslot::has_slots<> {
+  std::vector<std::pair<MediaState, MediaStateChangeReason>> changes;
+  std::vector<std::string> ids;
+  std::vector<MediaType> first_packets;
+  void OnFirstPacket(MediaType type) { first_packets.push_back(type); }
+  void OnState(MediaState state, MediaStateChangeReason reason) { changes.emplace_back(state, reason); }
+  void OnId(const std::string& id) { ids.push_back(id); }
+};
+
+using StateList = std::vector<std::pair<MediaState, MediaStateChangeReason>>;
+
+class MediaSessionTest : public ::testing::Test {
+ public:
+  FakeMediaConnection* connection() { return static_cast<FakeMediaConnection*>(session_->media_connection()); }
+
+ protected:
+  MediaSessionTest() : current_(&queue_), helper_(stats_dir_.path()) {}
+  ~MediaSessionTest() override {
+    session_.reset();
+    queue_.runUntilIdle();
+  }
+
+  std::unique_ptr<MediaSession> Create(const VideoCallOptions& options) {
+    return CreateMediaSessionWithRoot(options, &helper_, KvozClientInfo(), std::nullopt, MakeSessionTestRoot);
+  }
+
+  // A session over a set-up root, listened to by |recorder_|.
+  PairedTestSession& MakeSession(bool stats_answer = true, const VideoCallOptions& options = VideoCallOptions()) {
+    auto root = MakeSessionTestRoot(options, std::make_unique<KvozSessionClient>(nullptr), nullptr,
+                                    &helper_, nullptr, nullptr);
+    EXPECT_TRUE(root->Setup());
+    auto session = std::make_unique<PairedTestSession>(std::move(root), nullptr, KvozClientInfo(),
+                                                       util::Clock::RealClock(), nullptr, false);
+    auto stats = std::make_unique<SessionTestStatsManager>(
+        session.get(),
+        AcquireDefaultStatsUploader(&helper_, KvozClientInfo(), VideoCallOptions(), util::Clock::RealClock()),
+        util::Clock::RealClock(), StatsLogIdentity());
+    stats->answer = stats_answer;
+    stats_ = stats.get();
+    session->set_stats_manager_for_testing(std::move(stats));
+    session->SignalMediaStateChanged.connect(&recorder_, &StateRecorder::OnState);
+    session->SignalMediaSessionIdChanged.connect(&recorder_, &StateRecorder::OnId);
+    session->SignalFirstPacketReceived.connect(&recorder_, &StateRecorder::OnFirstPacket);
+    PairedTestSession& out = *session;
+    session_ = std::move(session);
+    return out;
+  }
+
+  platform::dispatch::ScopedManualClock dispatch_clock_;
+  platform::rtc::ManualTaskQueue queue_;
+  SessionTestQueueAccess::CurrentSetter current_;
+  StatsTestDirectory stats_dir_;
+  SessionTestPlatformHelper helper_;
+  StateRecorder recorder_;
+  SessionTestStatsManager* stats_ = nullptr;
+  std::unique_ptr<MediaSession> session_;
+};
+
+enum class SessionTestClient { kKvoz, kMeetings, kLargeAudience };
+
+SessionTestClient ClientKind(MediaSession& session) {
+  SessionClientInterface* client = session.internal()->session_client();
+  if (dynamic_cast<LasSessionClient*>(client)) return SessionTestClient::kLargeAudience;
+  if (dynamic_cast<MasSessionClient*>(client)) return SessionTestClient::kMeetings;
+  EXPECT_NE(dynamic_cast<KvozSessionClient*>(client), nullptr);
+  return SessionTestClient::kKvoz;
+}
+
+TEST_F(MediaSessionTest, CreationBuildsWhatTheOptionsAskFor) {
+  struct Case {
+    const char* name;
+    std::function<void(VideoCallOptions&)> set;
+    bool transport;
+    SessionTestClient client;
+    std::optional<int64_t> batch_ms;  // the batch sync manager's normal delay
+    const char* log;                  // a warning or error the choice logs
+  };
+  const Case cases[] = {
+      {"defaults", [](VideoCallOptions&) {}, true, SessionTestClient::kKvoz, std::nullopt, nullptr},
+      {"meetings api", [](VideoCallOptions& o) { o.set_use_meetings_api_for_session(true); }, true,
+       SessionTestClient::kMeetings, std::nullopt, nullptr},
+      {"viewer with large-audience api",
+       [](VideoCallOptions& o) {
+         o.mutable_viewer_config()->set_enable_viewer_mode(true);
+         o.mutable_viewer_config()->set_use_largeaudience_api_for_session(true);
+         o.set_use_meetings_api_for_session(true);
+       },
+       true, SessionTestClient::kLargeAudience, std::nullopt, nullptr},
+      {"viewer without the flag", [](VideoCallOptions& o) { o.mutable_viewer_config()->set_enable_viewer_mode(true); },
+       true, SessionTestClient::kLargeAudience, std::nullopt, "Viewer mode without use_largeaudience_api_for_session"},
+      {"viewer bots without the flag",
+       [](VideoCallOptions& o) { o.mutable_viewer_config()->set_enable_viewer_mode_bots(true); }, true,
+       SessionTestClient::kLargeAudience, std::nullopt, "Viewer mode without use_largeaudience_api_for_session"},
+      {"meetings api, platform without a client",
+       [](VideoCallOptions& o) { o.set_use_meetings_api_for_session(true); }, false, SessionTestClient::kKvoz,
+       std::nullopt, "no media-session client"},
+      {"batch sync", [](VideoCallOptions& o) { o.set_enable_batch_collection_sync(true); }, true,
+       SessionTestClient::kKvoz, 10000, nullptr},
+      {"batch sync, delay under the quick one",
+       [](VideoCallOptions& o) {
+         o.set_enable_batch_collection_sync(true);
+         o.set_poll_search_delay_millis(100);
+       },
+       true, SessionTestClient::kKvoz, 500, nullptr},
+      // Server-set audio poll periods out of the allowed set are clamped, never fatal.
+      {"audio poll 300", [](VideoCallOptions& o) { o.set_audio_monitor_poll_period_millis(300); }, true,
+       SessionTestClient::kKvoz, std::nullopt, nullptr},
+      {"audio poll 0", [](VideoCallOptions& o) { o.set_audio_monitor_poll_period_millis(0); }, true,
+       SessionTestClient::kKvoz, std::nullopt, nullptr},
+      {"passive listener", [](VideoCallOptions& o) { o.set_passive_listeners(true); }, true, SessionTestClient::kKvoz,
+       std::nullopt, nullptr},
+      {"audio poll negative", [](VideoCallOptions& o) { o.set_audio_monitor_poll_period_millis(-40); }, true,
+       SessionTestClient::kKvoz, std::nullopt, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoCallOptions options;
+    c.set(options);
+    helper_.give_transport = c.transport;
+    platform::rtc::LogCapture log(rtc::LS_WARNING);
+    std::unique_ptr<MediaSession> session = Create(options);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->media_state(), sdk::INITIALIZED);
+    EXPECT_EQ(ClientKind(*session), c.client);
+    BatchSyncManager* batch = session->dependencies()->batch_sync_manager();
+    EXPECT_EQ(batch != nullptr, c.batch_ms.has_value());
+    if (batch && c.batch_ms) {
+      EXPECT_EQ(batch->normal_sync_duration().ms(), *c.batch_ms);
+    }
+    ASSERT_NE(session->stats_manager(), nullptr);
+    EXPECT_GE(session->stats_manager()->poll_period().ms(), 100);
+    if (c.log) {
+      EXPECT_TRUE(log.Contains(c.log)) << log.text();
+    }
+    session.reset();
+    queue_.runUntilIdle();
+  }
+}
+
+TEST_F(MediaSessionTest, CreationFailsWithoutHelperOrRootSetup) {
+  struct Case {
+    const char* name;
+    bool helper;
+    bool lokset;
+    bool factory;
+  };
+  for (const Case& c : {Case{"no platform helper", false, true, true}, Case{"no lokset client", true, false, true},
+                        Case{"no peer connection factory", true, true, false}}) {
+    SCOPED_TRACE(c.name);
+    helper_.give_lokset = c.lokset;
+    helper_.give_factory = c.factory;
+    EXPECT_EQ(CreateMediaSessionWithRoot(VideoCallOptions(), c.helper ? &helper_ : nullptr, KvozClientInfo(),
+                                         std::nullopt, MakeSessionTestRoot),
+              nullptr);
+    queue_.runUntilIdle();
+  }
+}
+
+// Each case drives one session through a series of steps and checks the
+// signalled states and what the cloud connection was told.
+TEST_F(MediaSessionTest, MediaStates) {
+  struct Case {
+    const char* name;
+    std::function<void(MediaSessionTest&, PairedTestSession&)> steps;
+    StateList want;
+    const char* log;
+    bool connection_ended;
+  };
+  const MeetingId meeting;
+  const Case cases[] = {
+      {"connect", [&](MediaSessionTest&, PairedTestSession& s) { s.Connect(meeting); },
+       {{sdk::CONNECTING, sdk::USER_REQUEST}}, nullptr, false},
+      {"connect twice",
+       [&](MediaSessionTest&, PairedTestSession& s) {
+         s.Connect(meeting);
+         s.Connect(meeting);
+       },
+       {{sdk::CONNECTING, sdk::USER_REQUEST}}, "Connect may only be called in the initialized state.", false},
+      {"disconnect before connect", [](MediaSessionTest&, PairedTestSession& s) { s.Disconnect(); },
+       {{sdk::DISCONNECTED, sdk::USER_REQUEST}}, nullptr, false},
+      {"disconnect twice",
+       [](MediaSessionTest&, PairedTestSession& s) {
+         s.Disconnect();
+         s.Disconnect();
+       },
+       {{sdk::DISCONNECTED, sdk::USER_REQUEST}}, "Ignoring Disconnect; session is disconnected.", false},
+      {"connect after disconnect",
+       [&](MediaSessionTest&, PairedTestSession& s) {
+         s.Disconnect();
+         s.Connect(meeting);
+       },
+       {{sdk::DISCONNECTED, sdk::USER_REQUEST}}, "Connect may only be called in the initialized state.", false},
+      {"connect then disconnect without a pair",
+       [&](MediaSessionTest&, PairedTestSession& s) {
+         s.Connect(meeting);
+         s.Disconnect();
+       },
+       {{sdk::CONNECTING, sdk::USER_REQUEST}, {sdk::DISCONNECTED, sdk::USER_REQUEST}}, nullptr, true},
+      {"cloud waiting",
+       [&](MediaSessionTest& t, PairedTestSession& s) {
+         s.Connect(meeting);
+         t.connection()->SetConnectState(ConnectState::kWaiting, sdk::USER_REQUEST);
+       },
+       {{sdk::CONNECTING, sdk::USER_REQUEST}, {sdk::WAITING, sdk::USER_REQUEST}}, nullptr, false},
+      {"refused add",
+       [&](MediaSessionTest& t, PairedTestSession& s) {
+         s.Connect(meeting);
+         t.connection()->SetConnectState(ConnectState::kFailed, sdk::REJECTED);
+       },
+       {{sdk::CONNECTING, sdk::USER_REQUEST}, {sdk::DISCONNECTED, sdk::REJECTED}}, "MediaSession failed: FAILED.",
+       true},
+      {"remote terminated",
+       [&](MediaSessionTest& t, PairedTestSession& s) {
+         s.Connect(meeting);
+         t.connection()->SetConnectState(ConnectState::kRemoteTerminated, sdk::NETWORK);
+       },
+       {{sdk::CONNECTING, sdk::USER_REQUEST}, {sdk::DISCONNECTED, sdk::NETWORK}}, nullptr, true},
+      {"id setter after disconnect",
+       [](MediaSessionTest&, PairedTestSession& s) {
+         s.Disconnect();
+         s.set_tolvane_id("t");
+       },
+       {{sdk::DISCONNECTED, sdk::USER_REQUEST}}, "Ignoring set_tolvane_id; session is disconnected.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder_.changes.clear();
+    platform::rtc::LogCapture log(rtc::LS_INFO);
+    PairedTestSession& session = MakeSession();
+    FakeMediaConnection* cloud = connection();
+    c.steps(*this, session);
+    queue_.runUntilIdle();
+    EXPECT_EQ(recorder_.changes, c.want);
+    if (c.log) {
+      EXPECT_TRUE(log.Contains(c.log)) << log.text();
+    }
+    EXPECT_EQ(!cloud->state_changes().empty() && cloud->state_changes().back().second == c.want.back().second &&
+                  session.media_state() == sdk::DISCONNECTED,
+              c.connection_ended);
+    session_.reset();
+    queue_.runUntilIdle();
+  }
+}
+
+TEST_F(MediaSessionTest, FinishedCloudSessionSignalsItsIdOnce) {
+  PairedTestSession& session = MakeSession();
+  session.Connect(MeetingId());
+  EXPECT_EQ(helper_.impressions->sections,
+            (std::vector<std::string>{"begin MEDIA_SESSION_CONNECT", "end MEDIA_SESSION_CONNECT"}));
+  connection()->set_signaling_connection_id("media-session-1");
+  connection()->SetConnectState(ConnectState::kConnected, sdk::USER_REQUEST);
+  connection()->SetConnectState(ConnectState::kSetupRunning, sdk::USER_REQUEST);
+  connection()->SetConnectState(ConnectState::kConnected, sdk::USER_REQUEST);
+  EXPECT_EQ(recorder_.ids, std::vector<std::string>{"media-session-1"});
+  EXPECT_EQ(helper_.impressions->logged,
+            (std::vector<std::pair<std::string, int32_t>>{{"", 5909}, {"media-session-1", 5910}}));
+  EXPECT_EQ(session.media_session_id(), "media-session-1");
+}
+
+TEST_F(MediaSessionTest, FirstPacketOncePerMediaType) {
+  PairedTestSession& session = MakeSession();
+  SessionTestChannel audio(cricket::MEDIA_TYPE_AUDIO), video(cricket::MEDIA_TYPE_VIDEO),
+      data(cricket::MEDIA_TYPE_DATA);
+  connection()->SignalFirstPacketReceived(&audio);  // before Connect: nobody listens
+  session.Connect(MeetingId());
+  for (ChannelInterface* channel : std::vector<ChannelInterface*>{&audio, &data, &video, &audio, &video}) {
+    connection()->SignalFirstPacketReceived(channel);
+  }
+  EXPECT_EQ(recorder_.first_packets, (std::vector<MediaType>{MediaType::kAudio, MediaType::kVideo}));
+}
+
+TEST_F(MediaSessionTest, AudioSourceLivesUntilDisconnectAndDestructionSignalsNothing) {
+  PairedTestSession& session = MakeSession();
+  EXPECT_NE(session.local_audio_source(), nullptr);
+  session.Connect(MeetingId());
+  recorder_.changes.clear();
+  session_.reset();
+  queue_.runUntilIdle();
+  EXPECT_TRUE(recorder_.changes.empty());
+
+  PairedTestSession& second = MakeSession();
+  second.Disconnect();
+  EXPECT_EQ(second.local_audio_source(), nullptr);
+}
+
+// With an active signalling connection the disconnect waits for the final
+// statistics, and never longer than five seconds.
+TEST_F(MediaSessionTest, DisconnectWaitsForFinalStatistics) {
+  struct Case {
+    const char* name;
+    bool stats_answer;
+    int64_t wait_ms;  // after the posted work ran
+  };
+  for (const Case& c : {Case{"statistics arrive", true, 0}, Case{"statistics never arrive", false, 5000}}) {
+    SCOPED_TRACE(c.name);
+    recorder_.changes.clear();
+    PairedTestSession& session = MakeSession(c.stats_answer);
+    session.has_active_signaling = true;
+    session.Connect(MeetingId());
+    session.Disconnect();
+    session.Disconnect();  // ignored while one is pending
+    EXPECT_EQ(session.signaling_disconnects, 1);
+    EXPECT_EQ(stats_->fetches, 1);
+    EXPECT_EQ(session.media_state(), sdk::CONNECTING);
+    queue_.runUntilIdle();
+    if (c.wait_ms > 0) {
+      EXPECT_EQ(session.media_state(), sdk::CONNECTING);
+      queue_.advance(std::chrono::milliseconds(c.wait_ms - 1));
+      EXPECT_EQ(session.media_state(), sdk::CONNECTING);
+      queue_.advance(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(recorder_.changes,
+              (StateList{{sdk::CONNECTING, sdk::USER_REQUEST}, {sdk::DISCONNECTED, sdk::USER_REQUEST}}));
+    queue_.advance(std::chrono::seconds(10));
+    EXPECT_EQ(recorder_.changes.size(), 2u);
+    session_.reset();
+    queue_.runUntilIdle();
+  }
+}
+
+// A viewer with an active pair sends one leave request and is disconnected
+// once it completes, whatever its outcome.
+TEST_F(MediaSessionTest, ViewerLeavesBeforeDisconnecting) {
+  for (const absl::Status& outcome : {absl::OkStatus(), absl::DeadlineExceededError("no answer")}) {
+    SCOPED_TRACE(outcome.ToString());
+    recorder_.changes.clear();
+    VideoCallOptions options;
+    options.mutable_viewer_config()->set_enable_viewer_mode(true);
+    PairedTestSession& session = MakeSession(true, options);
+    session.has_active_signaling = true;
+    session.Connect(MeetingId());
+    session.Disconnect();
+    queue_.runUntilIdle();
+    session.Disconnect();
+    queue_.runUntilIdle();
+    ASSERT_EQ(session.viewer_requests, std::vector<std::string>{"LeaveRequest"});
+    EXPECT_EQ(session.media_state(), sdk::CONNECTING);
+    session.viewer_callbacks.front()(outcome);
+    EXPECT_EQ(session.media_state(), sdk::CONNECTING);  // not inside the completion
+    queue_.runUntilIdle();
+    EXPECT_EQ(recorder_.changes,
+              (StateList{{sdk::CONNECTING, sdk::USER_REQUEST}, {sdk::DISCONNECTED, sdk::USER_REQUEST}}));
+    session_.reset();
+    queue_.runUntilIdle();
+  }
+}
+
+TEST(StartupFailureCodeForReasonTest, MapsEveryReason) {
+  const std::pair<MediaStateChangeReason, int> cases[] = {
+      {sdk::USER_REQUEST, 219},      {sdk::REJECTED, 302},          {sdk::NETWORK, 305},
+      {sdk::SERVER_FAILOVER, 302},   {sdk::SIGNALING_ERROR, 342},   {sdk::SIGNALING_TIMEOUT, 341},
+      {sdk::VIEWER_PERMISSION_DENIED, 302}, {sdk::MEDIA_STATE_CHANGE_REASON_UNSPECIFIED, 302},
+  };
+  for (const auto& [reason, code] : cases) {
+    SCOPED_TRACE(sdk::MediaStateChangeReason_Name(reason));
+    EXPECT_EQ(StartupFailureCodeForReason(reason), code);
+  }
+}
+
+}  // namespace
+}  // namespace stennic
