@@ -182,14 +182,14 @@ TEST(FrontendPushEnvelope, MeetingsPushIsFieldThirteen) {
 }
 
 TEST(FrontendPushEnvelope, OtherMembersAndBadBytes) {
-  // A media-session push (member 2) is not the app's: kept as unknown data
-  // when it travels along, and not handed on alone.
+  // Members of other clients (1 here) travel along as unknown data; a
+  // media-session push (member 2) is the media library's, not handed on.
   PushNotification envelope;
   ASSERT_TRUE(
-      envelope.ParseFromString(FromHex("1200" "6a020a00")));
+      envelope.ParseFromString(FromHex("0a00" "6a020a00")));
   EXPECT_TRUE(envelope.has_meetings_update());
   EXPECT_EQ(ToHex(envelope.SerializeAsString()),
-            "6a020a00" "1200");
+            "6a020a00" "0a00");
 
   EXPECT_FALSE(ReadMeetingsPushEnvelope(FromHex("1200")).has_value());
   EXPECT_FALSE(ReadMeetingsPushEnvelope(FromHex("6a05")).has_value());  // truncated
