@@ -30,6 +30,7 @@
 #include "communication/stennic/newapi/connection/fake_media_connection.h"
 #include "communication/stennic/newapi/session_client/session_client_interface.h"
 #include "communication/stennic/push/push_processor.h"
+#include "communication/stennic/testing/null_platform_helper.h"
 #include "platform/rtc/testing/ManualTaskQueue.h"
 #include "platform/storage/DataRoot.h"
 
@@ -106,7 +107,7 @@ class RootTestAnalytics : public AnalyticsLogger {
 };
 
 // Answers what the test sets; the factory is a gmock one.
-class RootTestPlatformHelper : public PlatformHelperInterface {
+class RootTestPlatformHelper : public NullPlatformHelper {
  public:
   std::shared_ptr<LoksetClient> lokset = std::make_shared<RootTestLokset>();
   rtc::scoped_refptr<RootTestFactory> factory = rtc::make_ref_counted<RootTestFactory>();
@@ -134,27 +135,9 @@ class RootTestPlatformHelper : public PlatformHelperInterface {
     ++allocators_asked;
     return nullptr;
   }
-  MediaConnectionSettings GetMediaConnectionSettings() override { return {}; }
   std::unique_ptr<AnalyticsLogger> NewAnalyticsLogger() override {
     return std::make_unique<RootTestAnalytics>(impressions);
   }
-  NetworkStateProvider* network_state_provider() override { return nullptr; }
-  CameraStatsProvider* camera_stats_provider() override { return nullptr; }
-  DeviceLoadProvider* device_load_provider() override { return nullptr; }
-  StreamLatencyProvider* stream_latency_provider() override { return nullptr; }
-  FrameRateProvider* frame_rate_provider() override { return nullptr; }
-  SystemMonitorInterface* system_monitor() override { return nullptr; }
-  LayoutStatsProvider* layout_stats_provider() override { return nullptr; }
-  LiveSharingStatsProvider* live_sharing_stats_provider() override { return nullptr; }
-  EffectsStatsProvider* effects_stats_provider() override { return nullptr; }
-  std::optional<int32_t> reserved_int() override { return std::nullopt; }
-  bool reserved_flag() override { return false; }
-  std::unique_ptr<PersistentSettingsClient> CreatePersistentSettingsClient() override { return nullptr; }
-  std::string stats_path() override { return ""; }
-  std::unique_ptr<SessionClientTransportInterface> CreateMediaSessionClient() override { return nullptr; }
-  std::unique_ptr<RtcSupportClientInterface> CreateRtcSupportClient() override { return nullptr; }
-  std::unique_ptr<BinauralConfiguration> GetBinauralConfiguration() override { return nullptr; }
-  std::unique_ptr<VideoCodecCapabilities> GetVideoCodecCapabilities() override { return nullptr; }
 };
 
 // Keeps every call it is given so the test can answer it.
