@@ -5,6 +5,7 @@
 #include <rtc_base/checks.h>
 #include <rtc_base/helpers.h>
 #include <rtc_base/logging.h>
+#include <pc/session_description.h>
 
 #include <utility>
 
@@ -32,6 +33,28 @@ namespace {
 constexpr int32_t kMediaSessionConnectImpression = 5909;
 constexpr int32_t kMediaSessionIdImpression = 5910;
 constexpr char kMediaSessionConnectMark[] = "MEDIA_SESSION_CONNECT";
+constexpr char kMediaSessionNoCodecsError[] =
+    "No remote description codecs were negotiated by session pair creation time.";
+
+// True when no audio or video content of |description| carries a codec.
+bool MediaSessionNoCodecsNegotiated(const cricket::SessionDescription& description) {
+  for (const cricket::ContentInfo& content : description.contents()) {
+    const cricket::MediaContentDescription* media = content.media_description();
+    if (!media) continue;
+    if (const cricket::AudioContentDescription* audio = media->as_audio(); audio && !audio->codecs().empty()) {
+      return false;
+    }
+    if (const cricket::VideoContentDescription* video = media->as_video(); video && !video->codecs().empty()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string MediaSessionPairText(const ConnectionPair* pair) {
+  if (!pair) return "[none]";
+  return "[" + pair->signaling_connection()->id() + "]";
+}
 
 }  // namespace
 
@@ -94,10 +117,7 @@ MediaSession::MediaSession(std::unique_ptr<StennicInternal> internal,
   if (BatchSyncManager* batch = dependencies_ ? dependencies_->batch_sync_manager() : nullptr) {
     batch->sync_error_signal().connect(this, &MediaSession::OnBatchSyncError);
   }
-  if (MediaConnectionInterface* connection = internal_->media_connection()) {
-    connection->SignalConnectStateChanged.connect(this, &MediaSession::OnMediaConnectionConnectStateChanged);
-    connection->SignalConnectivityChanged.connect(this, &MediaSession::OnConnectivityChanged);
-  }
+  if (MediaConnectionInterface* connection = internal_->media_connection()) ListenToCloudConnection(connection);
   internal_->SignalCloudDenoiserEnabledStateChanged.connect(this, &MediaSession::OnCloudDenoiserEnabledStateChanged);
   internal_->SignalCloudBlurStateChanged.connect(this, &MediaSession::OnCloudBlurStateChanged);
   internal_->SignalViewerTolvaneIdAvailable.connect(this, &MediaSession::OnViewerTolvaneIdAvailable);
@@ -121,7 +141,19 @@ void MediaSession::set_stats_manager_for_testing(std::unique_ptr<StatsManager> m
 
 const VideoCallOptions& MediaSession::options() const { return internal_->options(); }
 
-MediaConnectionInterface* MediaSession::media_connection() const { return internal_->media_connection(); }
+MediaConnectionInterface* MediaSession::media_connection() const {
+  if (active_connection_pair_) return active_connection_pair_->media_connection();
+  return internal_->media_connection();
+}
+
+SignalingConnectionInterface* MediaSession::active_signaling_connection() const {
+  return active_connection_pair_ ? active_connection_pair_->signaling_connection() : nullptr;
+}
+
+void MediaSession::ListenToCloudConnection(MediaConnectionInterface* connection) {
+  connection->SignalConnectStateChanged.connect(this, &MediaSession::OnMediaConnectionConnectStateChanged);
+  connection->SignalConnectivityChanged.connect(this, &MediaSession::OnConnectivityChanged);
+}
 
 bool MediaSession::IgnoreWhenDisconnected(const char* operation) const {
   if (media_state_ != sdk::DISCONNECTED) return false;
@@ -243,20 +275,167 @@ void MediaSession::FinishPendingDisconnect() {
   SetMediaState(sdk::DISCONNECTED, *pending_disconnect_reason_);
 }
 
-void MediaSession::CreateSessionPair() {
-  RTC_LOG(LS_INFO) << "Cloud media session " << media_session_id_ << " is ready; no connection pair yet.";
+void MediaSession::set_signaling_connection_factory(rtc::scoped_refptr<SignalingConnectionFactoryInterface> factory) {
+  RTC_CHECK(factory && !signaling_connection_factory_) << "The signaling connection factory can only be set once.";
+  RTC_LOG(LS_INFO) << "Setting new signaling connection factory.";
+  signaling_connection_factory_ = std::move(factory);
+  CreateSessionPair();
 }
 
-bool MediaSession::DisconnectActiveSignaling() { return false; }
+std::unique_ptr<ConnectionPair> MediaSession::MakeConnectionPair(MediaConnectionInterface* connection,
+                                                                 const std::string& media_session_id) {
+  if (!connection->remote_description() || MediaSessionNoCodecsNegotiated(*connection->remote_description())) {
+    // Usually inside the connection's own signal: the disconnect runs after
+    // it returns.
+    RTC_LOG(LS_ERROR) << kMediaSessionNoCodecsError;
+    AsyncDisconnect(sdk::SIGNALING_ERROR);
+    return nullptr;
+  }
+  return std::make_unique<ConnectionPair>(connection, signaling_connection_factory_->Create(connection, media_session_id),
+                                          options().optimize_video_stream_registration(), LocalVideoSources());
+}
 
-bool MediaSession::HasActiveConnectionPair() const { return false; }
+bool MediaSession::CreateSessionPair() {
+  if (active_connection_pair_ || media_state_ == sdk::DISCONNECTED) return false;
+  MediaConnectionInterface* connection = internal_->media_connection();
+  if (!connection || !connection->remote_description()) return false;
+  const std::string id = connection->signaling_connection_id();
+  if (!signaling_connection_factory_) {
+    RTC_LOG(LS_INFO) << "Deferring creating signaling connection for [" << id
+                     << "] until the signaling connection factory is available.";
+    return false;
+  }
+  // Client-side encryption restarts the cloud connection once its key
+  // manager exists; until then every meeting takes the plain path.
+  std::unique_ptr<ConnectionPair> pair = MakeConnectionPair(connection, id);
+  if (!pair) return false;
+  if (pair->signaling_connection()->session_state() == SignalingConnectionInterface::kConnected &&
+      (media_state_ == sdk::CONNECTING || media_state_ == sdk::WAITING)) {
+    SetMediaState(sdk::CONNECTED, sdk::USER_REQUEST);
+  }
+  SwitchToConnectionPair(std::move(pair));
+  return true;
+}
+
+void MediaSession::SwitchToConnectionPair(std::unique_ptr<ConnectionPair> to_connection_pair) {
+  RTC_CHECK(to_connection_pair) << "New connection pair must be provided.";
+  RTC_LOG(LS_INFO) << "Switching sessions from " << MediaSessionPairText(active_connection_pair_.get()) << " to "
+                   << MediaSessionPairText(to_connection_pair.get());
+  // The old pair goes first: it releases its signalling connection and the
+  // old media connection's session resources.
+  active_connection_pair_ = std::move(to_connection_pair);
+  if (local_audio_source_) local_audio_source_->set_media_connection(active_connection_pair_->media_connection());
+  SignalingConnectionInterface* signaling = active_connection_pair_->signaling_connection();
+  RTC_LOG(LS_INFO) << "Listening for changes on session [" << signaling->id() << "]";
+  signaling->SignalSessionStateChanged.connect(this, &MediaSession::OnSignalingStateChanged);
+  if (!initial_source_sync_complete_) {
+    signaling->SignalInitialSourceSyncComplete.connect(this, &MediaSession::OnSignalingInitialSourceSyncComplete);
+  }
+  active_connection_pair_->set_enabled(true);
+}
+
+void MediaSession::OnSignalingStateChanged(SignalingConnectionInterface* connection,
+                                           SignalingConnectionInterface::SessionState state,
+                                           MediaStateChangeReason reason) {
+  if (IgnoreWhenDisconnected("OnSignalingStateChanged")) return;
+  RTC_CHECK(signaling_connection_factory_) << "signaling_connection_factory_";
+  if (connection != active_signaling_connection()) return;
+  if (connection->session_state() == SignalingConnectionInterface::kConnected &&
+      (media_state_ == sdk::CONNECTING || media_state_ == sdk::WAITING)) {
+    internal_->OnJoinComplete();
+    SetMediaState(sdk::CONNECTED, sdk::USER_REQUEST);
+    return;
+  }
+  if (connection->session_state() == SignalingConnectionInterface::kWaiting) {
+    RTC_LOG(LS_INFO) << "SessionState kWaiting.";
+    if (media_state_ == sdk::CONNECTING) SetMediaState(sdk::WAITING, sdk::USER_REQUEST);
+    return;
+  }
+  if (state != SignalingConnectionInterface::kDisconnected || reason == sdk::USER_REQUEST) return;
+  if (media_state_ == sdk::RECONNECTING && media_state_reason_ == sdk::SERVER_FAILOVER) return;
+  if (reason == sdk::SERVER_FAILOVER) {
+    RTC_LOG(LS_INFO) << "[Reflector failover]: detected server failover. Creating a new media connection";
+    SetMediaState(sdk::RECONNECTING, sdk::SERVER_FAILOVER);
+    if (internal_->CreateNewCloudSession()) {
+      internal_->SignalMediaConnectionReplaced.connect(this, &MediaSession::OnCloudSessionChanged);
+    } else {
+      RTC_LOG(LS_ERROR) << "Unexpected: unable to create new media connection.";
+      AsyncDisconnect(sdk::SERVER_FAILOVER);
+    }
+    return;
+  }
+  RTC_LOG(LS_ERROR) << "Session failed unrecoverably. Reason: " << static_cast<int>(reason);
+  switch (reason) {
+    case sdk::SIGNALING_TIMEOUT:
+    case sdk::VIEWER_SESSION_STATUS_ENDED_UNKNOWN:
+    case sdk::VIEWER_SESSION_STATUS_ENDED_CONFERENCE_ENDED:
+    case sdk::VIEWER_SESSION_STATUS_ENDED_SESSION_FAILED:
+      break;
+    default:
+      reason = sdk::SIGNALING_ERROR;
+  }
+  AsyncDisconnect(reason);
+}
+
+void MediaSession::OnSignalingInitialSourceSyncComplete(SignalingConnectionInterface*) {
+  if (IgnoreWhenDisconnected("OnSignalingInitialSourceSyncComplete") || initial_source_sync_complete_) return;
+  initial_source_sync_complete_ = true;
+  SignalInitialSourceSyncComplete();
+}
+
+void MediaSession::OnCloudSessionChanged(MediaConnectionInterface* old_connection,
+                                         MediaConnectionInterface* new_connection) {
+  internal_->SignalMediaConnectionReplaced.disconnect(this);
+  RTC_LOG(LS_INFO) << "[Reflector failover]: new media connection created.";
+  // The old connection is failed right after this signal; that is no longer
+  // this session's state.
+  if (old_connection) {
+    old_connection->SignalConnectStateChanged.disconnect(this);
+    old_connection->SignalConnectivityChanged.disconnect(this);
+    old_connection->SignalFirstPacketReceived.disconnect(this);
+  }
+  ListenToCloudConnection(new_connection);
+  if (media_state_ != sdk::INITIALIZED) {
+    new_connection->SignalFirstPacketReceived.connect(this, &MediaSession::OnFirstPacketReceived);
+  }
+  if (!signaling_connection_factory_) {
+    RTC_LOG(LS_ERROR) << "Unexpected: received OnCloudSessionChanged while in the middle of failing over. Ignoring.";
+    return;
+  }
+  RTC_LOG(LS_INFO) << "[Reflector failover]: switching to the new cloud session.";
+  std::unique_ptr<ConnectionPair> pair = MakeConnectionPair(new_connection, new_connection->signaling_connection_id());
+  if (!pair) {
+    // The old pair borrows the connection the root destroys right after
+    // this signal.
+    ReleaseConnectionPair();
+    return;
+  }
+  SwitchToConnectionPair(std::move(pair));
+  if (media_state_ != sdk::CONNECTING) SetMediaState(sdk::CONNECTED, sdk::SERVER_FAILOVER);
+  media_session_id_ = active_connection_pair_->signaling_connection()->id();
+  SignalMediaSessionIdChanged(media_session_id_);
+  RTC_LOG(LS_INFO) << "[Reflector failover]: complete.";
+}
+
+bool MediaSession::DisconnectActiveSignaling() {
+  SignalingConnectionInterface* signaling = active_signaling_connection();
+  if (!signaling) return false;
+  signaling->Disconnect();
+  return true;
+}
+
+bool MediaSession::HasActiveConnectionPair() const { return active_connection_pair_ != nullptr; }
 
 bool MediaSession::IsViewer() const {
   const auto& viewer = options().viewer_config();
   return viewer.enable_viewer_mode() || viewer.enable_viewer_mode_bots();
 }
 
-void MediaSession::ReleaseConnectionPair() {}
+void MediaSession::ReleaseConnectionPair() {
+  // The caller may keep the source; it must not keep the pair's connection.
+  if (local_audio_source_) local_audio_source_->set_media_connection(nullptr);
+  active_connection_pair_.reset();
+}
 
 void MediaSession::OnMediaConnectionConnectStateChanged(ConnectState state, MediaStateChangeReason reason) {
   switch (state) {
@@ -274,6 +453,10 @@ void MediaSession::OnMediaConnectionConnectStateChanged(ConnectState state, Medi
         analytics_logger_->LogImpression(id, kMediaSessionIdImpression);
         RTC_LOG(LS_WARNING) << "session_id: \"" << id << "\"";
         SignalMediaSessionIdChanged(id);
+      }
+      if (IsViewer() && !signaling_connection_factory_) {
+        RTC_LOG(LS_ERROR) << "No viewer signaling connection factory yet; session [" << id
+                          << "] stays without a connection pair.";
       }
       return;
     }
@@ -402,5 +585,40 @@ void MediaSession::ReportStartInformation(int, int, const StartInformation&, con
 bool MediaSession::ReportEndCause(int) { return false; }
 void MediaSession::ReportLogData(const chat::frontend::tolvanes::LogData&, const std::string&) {}
 rtc::scoped_refptr<RemoteVideoSourceInterface> MediaSession::GetVideoSourceForSsrc(uint32_t) { return nullptr; }
+
+const VideoCallOptions& MediaSession::FactoryMediaSession::video_call_options() const { return session_->options(); }
+// Local video sources arrive with the local-sources part of the session.
+std::vector<rtc::scoped_refptr<VideoSourceInterface>> MediaSession::FactoryMediaSession::local_video_sources() const {
+  return {};
+}
+rtc::scoped_refptr<MediaSourceInterface> MediaSession::FactoryMediaSession::local_audio_source() const {
+  return rtc::scoped_refptr<MediaSourceInterface>(session_->local_audio_source_.get());
+}
+std::vector<rtc::scoped_refptr<CloudLocalVideoSource>>
+MediaSession::FactoryMediaSession::local_video_sources_internal() const {
+  return {};
+}
+void MediaSession::FactoryMediaSession::UpdateLocalDownstreamAvailability(bool available) {
+  session_->SignalLocalDownstreamAvailabilityChanged(available);
+}
+// The key manager that wants every downstream stream comes with client-side
+// encryption.
+void MediaSession::FactoryMediaSession::OnDownstreamStreamChanged(const chat::frontend::tolvanes::MediaStream&) {}
+KvozClient* MediaSession::FactoryMediaSession::kvoz_client() const {
+  return session_->dependencies_ ? session_->dependencies_->kvoz_client() : nullptr;
+}
+KvozRpcExecutor* MediaSession::FactoryMediaSession::kvoz_rpc_executor() const {
+  return session_->dependencies_ ? session_->dependencies_->kvoz_rpc_executor() : nullptr;
+}
+BatchSyncManager* MediaSession::FactoryMediaSession::batch_sync_manager() const {
+  return session_->dependencies_ ? session_->dependencies_->batch_sync_manager() : nullptr;
+}
+PushProcessor* MediaSession::FactoryMediaSession::push_processor() const {
+  return session_->dependencies_ ? session_->dependencies_->push_processor() : nullptr;
+}
+PlatformHelperInterface* MediaSession::FactoryMediaSession::platform_helper() const {
+  return session_->platform_helper_;
+}
+std::string MediaSession::FactoryMediaSession::media_session_id() const { return session_->media_session_id_; }
 
 }  // namespace stennic

@@ -5,7 +5,10 @@
 // processor, the media-session RPC client and the root, sets the root up and
 // hands all of it to the session. The session walks the media state
 // INITIALIZED -> CONNECTING (-> WAITING) -> CONNECTED -> DISCONNECTED and
-// reports every change through SignalMediaStateChanged.
+// reports every change through SignalMediaStateChanged. Once the cloud
+// connection finished and the meeting binding installed its signalling
+// factory, the session talks to the meeting through a connection pair; a
+// server failover moves it to a pair on a replacement cloud connection.
 // Threading: signalling thread only (the task queue current at
 // construction); delayed work is posted there, guarded by the session's
 // safety flag.
@@ -30,6 +33,9 @@
 #include "communication/stennic/api/media_session_interface.h"
 #include "communication/stennic/kvoz/kvoz_rpc.h"
 #include "communication/stennic/newapi/connection/media_connection_interface.h"
+#include "communication/stennic/newapi/connection_pair/connection_pair.h"
+#include "communication/stennic/newapi/factories/signaling_connection_factory_interface.h"
+#include "communication/stennic/newapi/factories/signaling_connection_factory_media_session.h"
 #include "communication/stennic/newapi/stats/stats_connection.h"
 #include "protos/wire/chat/frontend/client_headers.pb.h"
 
@@ -103,8 +109,21 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
   MediaSession(const MediaSession&) = delete;
   MediaSession& operator=(const MediaSession&) = delete;
 
-  // The root's media connection (a connection pair's, once pairs exist).
+  // The active pair's media connection, or the root's while there is no pair.
   virtual MediaConnectionInterface* media_connection() const;
+  // Null while no pair is active.
+  SignalingConnectionInterface* active_signaling_connection() const;
+  ConnectionPair* active_connection_pair() const { return active_connection_pair_.get(); }
+
+  // Set once, by the meeting binding; builds the first pair when the cloud
+  // connection has already finished. A second call or null is a fatal check.
+  void set_signaling_connection_factory(rtc::scoped_refptr<SignalingConnectionFactoryInterface> factory);
+  const rtc::scoped_refptr<SignalingConnectionFactoryInterface>* signaling_connection_factory() const {
+    return &signaling_connection_factory_;
+  }
+  // What the factories take from the session. Not the session itself: the
+  // public source getters of the two interfaces differ only in return type.
+  SignalingConnectionFactoryMediaSession* factory_media_session() { return &factory_media_session_; }
   StennicInternal* internal() const { return internal_.get(); }
   MediaSessionDependencies* dependencies() const { return dependencies_.get(); }
   StatsManager* stats_manager() const { return stats_manager_.get(); }
@@ -168,11 +187,12 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
  protected:
   void SetMediaState(MediaState state, MediaStateChangeReason reason, bool skip_viewer_leave = false);
 
-  // Hooks for the connection pair. Teardown also runs from the destructor,
-  // where only this class's versions are called: an override releases its
-  // pair in its own destructor too.
-  // The cloud connection finished its set-up; media_session_id() is its id.
-  virtual void CreateSessionPair();
+  // Connection-pair steps; virtual so a test can stand in for the pair.
+  // Teardown also runs from the destructor, where only this class's versions
+  // are called: an override releases its pair in its own destructor too.
+  // Builds and installs the first pair once the cloud connection finished
+  // its set-up and the factory is set; false when it did not.
+  virtual bool CreateSessionPair();
   // True when a signalling connection was active and has been told to
   // disconnect: the disconnect then waits for the final statistics.
   virtual bool DisconnectActiveSignaling();
@@ -183,6 +203,37 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
   bool IsViewer() const;
 
  private:
+  class FactoryMediaSession : public SignalingConnectionFactoryMediaSession {
+   public:
+    explicit FactoryMediaSession(MediaSession* session) : session_(session) {}
+    const VideoCallOptions& video_call_options() const override;
+    std::vector<rtc::scoped_refptr<VideoSourceInterface>> local_video_sources() const override;
+    rtc::scoped_refptr<MediaSourceInterface> local_audio_source() const override;
+    std::vector<rtc::scoped_refptr<CloudLocalVideoSource>> local_video_sources_internal() const override;
+    void UpdateLocalDownstreamAvailability(bool available) override;
+    void OnDownstreamStreamChanged(const chat::frontend::tolvanes::MediaStream& stream) override;
+    KvozClient* kvoz_client() const override;
+    KvozRpcExecutor* kvoz_rpc_executor() const override;
+    BatchSyncManager* batch_sync_manager() const override;
+    PushProcessor* push_processor() const override;
+    PlatformHelperInterface* platform_helper() const override;
+    std::string media_session_id() const override;
+
+   private:
+    MediaSession* const session_;
+  };
+
+  // A pair for |connection| over a new signalling connection; null (logged,
+  // disconnect posted) when the connection negotiated no codecs.
+  std::unique_ptr<ConnectionPair> MakeConnectionPair(MediaConnectionInterface* connection,
+                                                     const std::string& media_session_id);
+  void SwitchToConnectionPair(std::unique_ptr<ConnectionPair> to_connection_pair);
+  void ListenToCloudConnection(MediaConnectionInterface* connection);
+  void OnSignalingStateChanged(SignalingConnectionInterface* connection,
+                               SignalingConnectionInterface::SessionState state, MediaStateChangeReason reason);
+  void OnSignalingInitialSourceSyncComplete(SignalingConnectionInterface* connection);
+  void OnCloudSessionChanged(MediaConnectionInterface* old_connection, MediaConnectionInterface* new_connection);
+
   bool IgnoreWhenDisconnected(const char* operation) const;
   void OnDisconnected(MediaState old_state, MediaStateChangeReason reason);
   void OnStatsFinished();
@@ -214,6 +265,12 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
   std::unique_ptr<PassiveListener> passive_listener_;
   std::optional<MediaStateChangeReason> pending_disconnect_reason_;
   bool viewer_leave_pending_ = false;
+  bool initial_source_sync_complete_ = false;
+  FactoryMediaSession factory_media_session_{this};
+  rtc::scoped_refptr<SignalingConnectionFactoryInterface> signaling_connection_factory_;
+  // After the root (whose connection it borrows) and the factory: goes
+  // first.
+  std::unique_ptr<ConnectionPair> active_connection_pair_;
   webrtc::ScopedTaskSafety task_safety_;
 };
 

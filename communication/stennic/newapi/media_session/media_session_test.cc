@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <p2p/base/port_allocator.h>
+#include <pc/session_description.h>
 
 #include <cstdio>
 #include <memory>
@@ -21,6 +22,8 @@
 #include "communication/stennic/collections/batch_sync_manager.h"
 #include "communication/stennic/newapi/connection/channel_interface.h"
 #include "communication/stennic/newapi/connection/fake_media_connection.h"
+#include "communication/stennic/newapi/factories/signaling_connection_factories.h"
+#include "communication/stennic/newapi/media_session/meeting_binding.h"
 #include "communication/stennic/newapi/session_client/kvoz_session_client.h"
 #include "communication/stennic/newapi/session_client/las_session_client.h"
 #include "communication/stennic/newapi/session_client/mas_session_client.h"
@@ -246,11 +249,16 @@ class MediaSessionTest : public ::testing::Test {
 
   // A session over a set-up root, listened to by |recorder_|.
   PairedTestSession& MakeSession(bool stats_answer = true, const VideoCallOptions& options = VideoCallOptions()) {
+    return MakeSessionOf<PairedTestSession>(stats_answer, options);
+  }
+
+  template <class Session>
+  Session& MakeSessionOf(bool stats_answer, const VideoCallOptions& options) {
     auto root = MakeSessionTestRoot(options, std::make_unique<KvozSessionClient>(nullptr), nullptr,
                                     &helper_, nullptr, nullptr);
     EXPECT_TRUE(root->Setup());
-    auto session = std::make_unique<PairedTestSession>(std::move(root), nullptr, KvozClientInfo(),
-                                                       util::Clock::RealClock(), nullptr, false);
+    auto session = std::make_unique<Session>(std::move(root), nullptr, KvozClientInfo(),
+                                             util::Clock::RealClock(), nullptr, false);
     auto stats = std::make_unique<SessionTestStatsManager>(
         session.get(),
         AcquireDefaultStatsUploader(&helper_, KvozClientInfo(), VideoCallOptions(), util::Clock::RealClock()),
@@ -261,7 +269,7 @@ class MediaSessionTest : public ::testing::Test {
     session->SignalMediaStateChanged.connect(&recorder_, &StateRecorder::OnState);
     session->SignalMediaSessionIdChanged.connect(&recorder_, &StateRecorder::OnId);
     session->SignalFirstPacketReceived.connect(&recorder_, &StateRecorder::OnFirstPacket);
-    PairedTestSession& out = *session;
+    Session& out = *session;
     session_ = std::move(session);
     return out;
   }
@@ -561,6 +569,343 @@ TEST_F(MediaSessionTest, ViewerLeavesBeforeDisconnecting) {
     EXPECT_EQ(recorder_.changes,
               (StateList{{sdk::CONNECTING, sdk::USER_REQUEST}, {sdk::DISCONNECTED, sdk::USER_REQUEST}}));
     session_.reset();
+    queue_.runUntilIdle();
+  }
+}
+
+// What the test factory's signalling connections saw.
+struct SessionTestSignalingLog {
+  std::vector<std::pair<MediaConnectionInterface*, std::string>> created;
+  int disconnects = 0;
+  std::vector<std::string> destroyed;
+};
+
+// A signalling connection whose state the test drives.
+class SessionTestSignaling : public SignalingConnectionInterface {
+ public:
+  SessionTestSignaling(std::string id, SessionState state, SessionTestSignalingLog* log)
+      : id_(std::move(id)), state_(state), log_(log) {}
+  ~SessionTestSignaling() override { log_->destroyed.push_back(id_); }
+  std::string id() const override { return id_; }
+  SessionState session_state() const override { return state_; }
+  void Disconnect() override { ++log_->disconnects; }
+  void SetLocalDescription(const cricket::SessionDescription*) override {}
+  const cricket::SessionDescription* remote_description() const override { return nullptr; }
+  const std::vector<cricket::Candidate>& remote_candidates() const override { return candidates_; }
+  RemoteVideoSourceSet video_sources() const override { return {}; }
+  RemoteAudioSourceSet audio_sources() const override { return {}; }
+  void BeginVideoRequestGroup() override {}
+  void EndVideoRequestGroup() override {}
+  streams::StreamRequest GetStreamRequest(uint32_t) override { return {}; }
+
+  // As a real connection: the state changes, then the signal.
+  void SetState(SessionState state, MediaStateChangeReason reason) {
+    state_ = state;
+    SignalSessionStateChanged(this, state, reason);
+  }
+
+ private:
+  std::string id_;
+  SessionState state_;
+  SessionTestSignalingLog* log_;
+  std::vector<cricket::Candidate> candidates_;
+};
+
+class SessionTestSignalingFactory : public SignalingConnectionFactoryInterface {
+ public:
+  SessionTestSignalingFactory(SessionTestSignalingLog* log, SignalingConnectionInterface::SessionState initial)
+      : log_(log), initial_(initial) {}
+  std::unique_ptr<SignalingConnectionInterface> Create(MediaConnectionInterface* media_connection,
+                                                       const std::string& media_session_id) override {
+    log_->created.emplace_back(media_connection, media_session_id);
+    auto connection = std::make_unique<SessionTestSignaling>(media_session_id, initial_, log_);
+    last = connection.get();
+    return connection;
+  }
+  SessionTestSignaling* last = nullptr;
+
+ private:
+  SessionTestSignalingLog* log_;
+  SignalingConnectionInterface::SessionState initial_;
+};
+
+// An answer with an audio content, with or without its codec.
+std::unique_ptr<cricket::SessionDescription> SessionTestAnswer(bool with_codec) {
+  auto description = std::make_unique<cricket::SessionDescription>();
+  auto audio = std::make_unique<cricket::AudioContentDescription>();
+  if (with_codec) audio->set_codecs({cricket::AudioCodec(111, "opus", 48000, 0, 2)});
+  description->AddContent("0", cricket::MediaProtocolType::kRtp, std::move(audio));
+  return description;
+}
+
+class MediaSessionPairTest : public MediaSessionTest {
+ protected:
+  MediaSession& MakePairSession(SignalingConnectionInterface::SessionState initial) {
+    MediaSession& session = MakeSessionOf<MediaSession>(true, VideoCallOptions());
+    factory_ = rtc::make_ref_counted<SessionTestSignalingFactory>(&log_, initial);
+    return session;
+  }
+  void InstallFactory(MediaSession& session) { session.set_signaling_connection_factory(factory_); }
+  // The cloud connection (or its replacement) finishes as |id|.
+  static void Finish(FakeMediaConnection* cloud, const std::string& id, bool with_codec) {
+    cloud->SetRemoteDescription(SessionTestAnswer(with_codec));
+    cloud->set_signaling_connection_id(id);
+    cloud->SetConnectState(ConnectState::kConnected, sdk::USER_REQUEST);
+  }
+  // Connected through a pair on "ms-1".
+  MediaSession& MakeConnectedSession() {
+    MediaSession& session = MakePairSession(SignalingConnectionInterface::kConnected);
+    InstallFactory(session);
+    session.Connect(MeetingId());
+    Finish(connection(), "ms-1", true);
+    EXPECT_EQ(session.media_state(), sdk::CONNECTED);
+    return session;
+  }
+
+  SessionTestSignalingLog log_;
+  rtc::scoped_refptr<SessionTestSignalingFactory> factory_;
+};
+
+// The first pair is built by whichever of the factory and the finished cloud
+// connection comes last; the session is connected once the pair's
+// signalling connection is.
+TEST_F(MediaSessionPairTest, FirstPairConnectsTheSession) {
+  struct Case {
+    const char* name;
+    SignalingConnectionInterface::SessionState initial;
+    bool factory_first;
+    bool with_codec;
+    bool remote_description;
+    StateList want;          // after the posted work ran
+    StateList inside_slot;   // right after the cloud connection finished
+    size_t pairs;
+    const char* log;
+  };
+  const StateList connecting{{sdk::CONNECTING, sdk::USER_REQUEST}};
+  const StateList connected{{sdk::CONNECTING, sdk::USER_REQUEST}, {sdk::CONNECTED, sdk::USER_REQUEST}};
+  const Case cases[] = {
+      {"factory first", SignalingConnectionInterface::kConnected, true, true, true, connected, connected, 1,
+       "Listening for changes on session [ms-1]"},
+      {"finished first", SignalingConnectionInterface::kConnected, false, true, true, connected, connecting, 1,
+       "Deferring creating signaling connection for [ms-1] until the signaling connection factory is available."},
+      {"signalling connects later", SignalingConnectionInterface::kConnecting, true, true, true, connected,
+       connecting, 1, nullptr},
+      {"signalling waits", SignalingConnectionInterface::kWaiting, true, true, true,
+       {{sdk::CONNECTING, sdk::USER_REQUEST}, {sdk::WAITING, sdk::USER_REQUEST}}, connecting, 1, nullptr},
+      {"no remote description yet", SignalingConnectionInterface::kConnected, true, true, false, connecting,
+       connecting, 0, nullptr},
+      {"missing codec", SignalingConnectionInterface::kConnected, true, false, true,
+       {{sdk::CONNECTING, sdk::USER_REQUEST}, {sdk::DISCONNECTED, sdk::SIGNALING_ERROR}}, connecting, 0,
+       "No remote description codecs were negotiated by session pair creation time."},
+      {"missing codec, factory last", SignalingConnectionInterface::kConnected, false, false, true,
+       {{sdk::CONNECTING, sdk::USER_REQUEST}, {sdk::DISCONNECTED, sdk::SIGNALING_ERROR}}, connecting, 0,
+       "No remote description codecs were negotiated by session pair creation time."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder_.changes.clear();
+    recorder_.ids.clear();
+    log_ = SessionTestSignalingLog();
+    platform::rtc::LogCapture log(rtc::LS_INFO);
+    MediaSession& session = MakePairSession(c.initial);
+    FakeMediaConnection* cloud = connection();
+    if (c.factory_first) InstallFactory(session);
+    session.Connect(MeetingId());
+    if (c.remote_description) cloud->SetRemoteDescription(SessionTestAnswer(c.with_codec));
+    cloud->set_signaling_connection_id("ms-1");
+    cloud->SetConnectState(ConnectState::kConnected, sdk::USER_REQUEST);
+    EXPECT_EQ(recorder_.changes, c.inside_slot);
+    if (!c.factory_first) InstallFactory(session);
+    if (c.initial != SignalingConnectionInterface::kConnected && factory_->last) {
+      factory_->last->SetState(c.initial == SignalingConnectionInterface::kConnecting
+                                   ? SignalingConnectionInterface::kConnected
+                                   : SignalingConnectionInterface::kWaiting,
+                               sdk::USER_REQUEST);
+    }
+    queue_.runUntilIdle();
+    EXPECT_EQ(recorder_.changes, c.want);
+    EXPECT_EQ(recorder_.ids, std::vector<std::string>{"ms-1"});
+    EXPECT_EQ(log_.created.size(), c.pairs);
+    for (const auto& [media_connection, id] : log_.created) {
+      EXPECT_EQ(media_connection, cloud);
+      EXPECT_EQ(id, "ms-1");
+    }
+    EXPECT_EQ(session.active_connection_pair() != nullptr, c.pairs == 1 && session.media_state() != sdk::DISCONNECTED);
+    if (c.initial == SignalingConnectionInterface::kConnecting) {
+      EXPECT_EQ(cloud->join_complete_count(), 1);
+    }
+    if (c.log) {
+      EXPECT_TRUE(log.Contains(c.log)) << log.text();
+    }
+    session_.reset();
+    queue_.runUntilIdle();
+  }
+}
+
+// The signalling connection's own end: a user request is the session's own
+// disconnect; other reasons end the session after the slot returned.
+TEST_F(MediaSessionPairTest, SignalingDisconnectReasons) {
+  const std::pair<MediaStateChangeReason, std::optional<MediaStateChangeReason>> cases[] = {
+      {sdk::USER_REQUEST, std::nullopt},
+      {sdk::REJECTED, sdk::SIGNALING_ERROR},
+      {sdk::VIEWER_PERMISSION_DENIED, sdk::SIGNALING_ERROR},
+      {sdk::NETWORK, sdk::SIGNALING_ERROR},
+      {sdk::SIGNALING_TIMEOUT, sdk::SIGNALING_TIMEOUT},
+      {sdk::VIEWER_SESSION_STATUS_ENDED_UNKNOWN, sdk::VIEWER_SESSION_STATUS_ENDED_UNKNOWN},
+      {sdk::VIEWER_SESSION_STATUS_ENDED_CONFERENCE_ENDED, sdk::VIEWER_SESSION_STATUS_ENDED_CONFERENCE_ENDED},
+      {sdk::VIEWER_SESSION_STATUS_ENDED_SESSION_FAILED, sdk::VIEWER_SESSION_STATUS_ENDED_SESSION_FAILED},
+  };
+  for (const auto& [reason, want] : cases) {
+    SCOPED_TRACE(sdk::MediaStateChangeReason_Name(reason));
+    log_ = SessionTestSignalingLog();
+    MediaSession& session = MakeConnectedSession();
+    factory_->last->SetState(SignalingConnectionInterface::kDisconnected, reason);
+    EXPECT_EQ(session.media_state(), sdk::CONNECTED);
+    queue_.runUntilIdle();
+    if (want) {
+      EXPECT_EQ(session.media_state(), sdk::DISCONNECTED);
+      EXPECT_EQ(session.media_state_reason(), *want);
+      EXPECT_EQ(log_.destroyed, std::vector<std::string>{"ms-1"});
+    } else {
+      EXPECT_EQ(session.media_state(), sdk::CONNECTED);
+    }
+    session_.reset();
+    queue_.runUntilIdle();
+  }
+}
+
+TEST_F(MediaSessionPairTest, DisconnectReleasesThePair) {
+  MediaSession& session = MakeConnectedSession();
+  FakeMediaConnection* cloud = connection();
+  const int releases = cloud->release_count();
+  session.Disconnect();
+  EXPECT_EQ(log_.disconnects, 1);
+  EXPECT_EQ(stats_->fetches, 1);
+  queue_.runUntilIdle();
+  EXPECT_EQ(session.media_state(), sdk::DISCONNECTED);
+  EXPECT_EQ(session.media_state_reason(), sdk::USER_REQUEST);
+  EXPECT_EQ(session.active_connection_pair(), nullptr);
+  EXPECT_EQ(log_.destroyed, std::vector<std::string>{"ms-1"});
+  EXPECT_GT(cloud->release_count(), releases);
+}
+
+// A server failover builds a replacement cloud connection and switches the
+// session to a pair on it; a second failover signal meanwhile is ignored.
+TEST_F(MediaSessionPairTest, FailoverSwitchesThePair) {
+  struct Case {
+    const char* name;
+    bool with_codec;
+    StateList want;  // after CONNECTED
+  };
+  const Case cases[] = {
+      {"replacement negotiated",
+       true,
+       {{sdk::RECONNECTING, sdk::SERVER_FAILOVER}, {sdk::CONNECTED, sdk::SERVER_FAILOVER}}},
+      {"replacement without codecs",
+       false,
+       {{sdk::RECONNECTING, sdk::SERVER_FAILOVER}, {sdk::DISCONNECTED, sdk::SIGNALING_ERROR}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_ = SessionTestSignalingLog();
+    recorder_.ids.clear();
+    platform::rtc::LogCapture log(rtc::LS_INFO);
+    MediaSession& session = MakeConnectedSession();
+    FakeMediaConnection* old_cloud = connection();
+    recorder_.changes.clear();
+    SessionTestSignaling* old_signaling = factory_->last;
+    old_signaling->SetState(SignalingConnectionInterface::kDisconnected, sdk::SERVER_FAILOVER);
+    old_signaling->SetState(SignalingConnectionInterface::kDisconnected, sdk::SERVER_FAILOVER);
+    auto* replacement = static_cast<FakeMediaConnection*>(session.internal()->new_media_connection());
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(recorder_.changes, (StateList{{sdk::RECONNECTING, sdk::SERVER_FAILOVER}}));
+
+    replacement->SetRemoteDescription(SessionTestAnswer(c.with_codec));
+    replacement->set_signaling_connection_id("ms-2");
+    session.internal()->CompleteMediaConnectionSwitch();  // fails the old connection afterwards
+    if (!c.with_codec) {
+      EXPECT_EQ(recorder_.changes.size(), 1u);  // not inside the switch
+    }
+    queue_.runUntilIdle();
+    EXPECT_EQ(recorder_.changes, c.want);
+    if (c.with_codec) {
+      ASSERT_EQ(log_.created.size(), 2u);
+      EXPECT_EQ(log_.created[1], std::make_pair(static_cast<MediaConnectionInterface*>(replacement),
+                                                std::string("ms-2")));
+      EXPECT_EQ(log_.destroyed, std::vector<std::string>{"ms-1"});
+      EXPECT_EQ(session.media_connection(), replacement);
+      EXPECT_EQ(recorder_.ids, (std::vector<std::string>{"ms-1", "ms-2"}));
+      EXPECT_EQ(session.media_session_id(), "ms-2");
+      EXPECT_TRUE(log.Contains("Switching sessions from [ms-1] to [ms-2]")) << log.text();
+      // The new pair answers for the session now.
+      factory_->last->SetState(SignalingConnectionInterface::kDisconnected, sdk::REJECTED);
+      queue_.runUntilIdle();
+      EXPECT_EQ(recorder_.changes.back(), std::make_pair(sdk::DISCONNECTED, sdk::SIGNALING_ERROR));
+    } else {
+      EXPECT_EQ(log_.created.size(), 1u);
+      EXPECT_TRUE(log.Contains("No remote description codecs were negotiated")) << log.text();
+    }
+    (void)old_cloud;
+    session_.reset();
+    queue_.runUntilIdle();
+  }
+}
+
+// The binding installs the factory the options ask for; a viewer's is not
+// available yet, so a viewer stays unbound.
+TEST_F(MediaSessionTest, MeetingBindingInstallsTheFactoryOnce) {
+  // The root's threads are running: a plain fork could inherit a held lock.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  enum class Kind { kNone, kMeetings, kDcrpc };
+  struct Case {
+    const char* name;
+    std::function<void(VideoCallOptions&)> set;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {"defaults", [](VideoCallOptions&) {}, Kind::kMeetings},
+      {"modify over data channel",
+       [](VideoCallOptions& o) { o.set_enable_media_stream_modify_rpcs_over_datachannel(true); }, Kind::kDcrpc},
+      {"search over data channel",
+       [](VideoCallOptions& o) { o.set_enable_media_stream_search_rpcs_over_datachannel(true); }, Kind::kDcrpc},
+      {"register over data channel",
+       [](VideoCallOptions& o) { o.set_enable_media_stream_register_over_datachannel(true); }, Kind::kDcrpc},
+      {"viewer wins",
+       [](VideoCallOptions& o) {
+         o.mutable_viewer_config()->set_enable_viewer_mode(true);
+         o.set_enable_media_stream_register_over_datachannel(true);
+       },
+       Kind::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoCallOptions options;
+    c.set(options);
+    platform::rtc::LogCapture log(rtc::LS_INFO);
+    std::unique_ptr<MediaSession> session = Create(options);
+    ASSERT_NE(session, nullptr);
+    ConnectMediaSessionToMeeting(session.get(), "tolvane", "participant", "space", "code", std::string("synthetic"),
+                                 nullptr);
+    SignalingConnectionFactoryInterface* factory = session->signaling_connection_factory()->get();
+    switch (c.kind) {
+      case Kind::kNone:
+        EXPECT_EQ(factory, nullptr);
+        EXPECT_TRUE(log.Contains("No viewer signaling connection factory yet")) << log.text();
+        break;
+      case Kind::kMeetings:
+        EXPECT_NE(dynamic_cast<MeetingsSignalingConnectionFactory*>(factory), nullptr);
+        break;
+      case Kind::kDcrpc:
+        EXPECT_NE(dynamic_cast<DcrpcSignalingConnectionFactory*>(factory), nullptr);
+        break;
+    }
+    if (c.kind != Kind::kNone) {
+      EXPECT_TRUE(log.Contains("Setting new signaling connection factory.")) << log.text();
+      EXPECT_DEATH(ConnectMediaSessionToMeeting(session.get(), "tolvane", "participant", "space", "code",
+                                                std::nullopt, nullptr),
+                   "can only be set once");
+    }
+    session.reset();
     queue_.runUntilIdle();
   }
 }
