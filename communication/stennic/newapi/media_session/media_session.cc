@@ -56,6 +56,137 @@ std::string MediaSessionPairText(const ConnectionPair* pair) {
   return "[" + pair->signaling_connection()->id() + "]";
 }
 
+constexpr char kMediaSessionMultiwayKey[] = "multiway";
+
+// How the session's logs name a remote source: as its proxy does.
+std::string MediaSessionSourceText(const char* kind, const RemoteSourceKey& key) {
+  return std::string("[") + kind + ":" + key.first + "/" + key.second + "]";
+}
+
+template <class Proxy>
+struct MediaSessionProxyKind;
+template <>
+struct MediaSessionProxyKind<RemoteVideoSourceProxy> {
+  using Public = RemoteVideoSourceInterface;
+  static constexpr char kName[] = "video";
+  static rtc::scoped_refptr<RemoteVideoSourceProxy> Make(
+      const rtc::scoped_refptr<RemoteVideoSourceInternalInterface>& source) {
+    return MakeRemoteVideoSourceProxy(source);
+  }
+};
+template <>
+struct MediaSessionProxyKind<RemoteAudioSourceProxy> {
+  using Public = RemoteAudioSourceInterface;
+  static constexpr char kName[] = "audio";
+  static rtc::scoped_refptr<RemoteAudioSourceProxy> Make(
+      const rtc::scoped_refptr<RemoteAudioSourceInternalInterface>& source) {
+    return MakeRemoteAudioSourceProxy(source);
+  }
+};
+
+template <class Proxy>
+using MediaSessionProxyHint = SourceChangeHint<typename MediaSessionProxyKind<Proxy>::Public>;
+
+template <class Proxy>
+rtc::scoped_refptr<typename MediaSessionProxyKind<Proxy>::Public> MediaSessionPublic(
+    const rtc::scoped_refptr<Proxy>& proxy) {
+  return rtc::scoped_refptr<typename MediaSessionProxyKind<Proxy>::Public>(proxy.get());
+}
+
+// Applies one change of the active connection's sources to |table| and
+// fills |out| with the proxies added and removed. Inconsistent hints are
+// logged and skipped.
+template <class Proxy>
+void MediaSessionUpdateRemoteSources(RemoteSourceProxyTable<Proxy>& table,
+                                     const SignalingConnectionInterface::SourceChangeHint<typename Proxy::Interface>& in,
+                                     MediaSessionProxyHint<Proxy>& out) {
+  using Kind = MediaSessionProxyKind<Proxy>;
+  for (const auto& source : in.added) {
+    const RemoteSourceKey& key = source->key();
+    auto endpoint = table.find(key.first);
+    if (endpoint != table.end() && endpoint->second.contains(key)) {
+      RTC_LOG(LS_WARNING) << "Skipping source add for known source: " << key.first << " / " << key.second;
+      continue;
+    }
+    rtc::scoped_refptr<Proxy> proxy = Kind::Make(source);
+    out.added.insert(MediaSessionPublic(proxy));
+    table[key.first].insert(std::move(proxy));
+    RTC_LOG(LS_INFO) << "Adding new source: " << MediaSessionSourceText(Kind::kName, key);
+  }
+  for (const auto& source : in.removed) {
+    const RemoteSourceKey& key = source->key();
+    auto endpoint = table.find(key.first);
+    if (endpoint == table.end()) {
+      RTC_LOG(LS_WARNING) << "Skipping source remove for unknown endpoint: " << key.first;
+      continue;
+    }
+    auto found = endpoint->second.find(key);
+    if (found == endpoint->second.end()) {
+      RTC_LOG(LS_WARNING) << "Skipping source remove for unknown source: " << key.first << " / " << key.second;
+      continue;
+    }
+    out.removed.insert(MediaSessionPublic(*found));
+    endpoint->second.erase(found);
+    if (endpoint->second.empty()) table.erase(endpoint);
+    RTC_LOG(LS_INFO) << "Removing source: " << MediaSessionSourceText(Kind::kName, key);
+  }
+}
+
+// Points the proxies of |table| at the sources of a new signalling
+// connection with the same key; proxies without one are removed, sources
+// without one get new proxies. Listeners see only those two kinds.
+template <class Proxy>
+void MediaSessionMigrateRemoteSources(RemoteSourceProxyTable<Proxy>& table,
+                                      RemoteSourceSet<typename Proxy::Interface> new_sources,
+                                      MediaSessionProxyHint<Proxy>& out) {
+  using Kind = MediaSessionProxyKind<Proxy>;
+  RemoteSourceProxyTable<Proxy> migrated;
+  for (auto& [endpoint_id, proxies] : table) {
+    for (const rtc::scoped_refptr<Proxy>& proxy : proxies) {
+      auto found = new_sources.find(proxy->key());
+      if (found == new_sources.end()) {
+        RTC_LOG(LS_INFO) << "Removing old source (" << proxy->ToString() << ") with no matching endpoint.";
+        out.removed.insert(MediaSessionPublic(proxy));
+        continue;
+      }
+      RTC_LOG(LS_INFO) << "Migrated " << proxy->ToString() << " to "
+                       << MediaSessionSourceText(Kind::kName, (*found)->key());
+      // The old connection's source and this one are distinct objects.
+      if (*found != proxy->instance()) proxy->set_instance(*found);
+      migrated[endpoint_id].insert(proxy);
+      new_sources.erase(found);
+    }
+  }
+  for (const auto& source : new_sources) {
+    RTC_LOG(LS_INFO) << "Adding new source: " << MediaSessionSourceText(Kind::kName, source->key());
+    rtc::scoped_refptr<Proxy> proxy = Kind::Make(source);
+    out.added.insert(MediaSessionPublic(proxy));
+    migrated[source->key().first].insert(std::move(proxy));
+  }
+  table = std::move(migrated);
+}
+
+// The proxy of |key| in |table|, or null.
+template <class Proxy>
+rtc::scoped_refptr<typename MediaSessionProxyKind<Proxy>::Public> MediaSessionFindProxy(
+    const RemoteSourceProxyTable<Proxy>& table, const RemoteSourceKey& key) {
+  auto endpoint = table.find(key.first);
+  if (endpoint == table.end()) return nullptr;
+  auto found = endpoint->second.find(key);
+  if (found == endpoint->second.end()) return nullptr;
+  return MediaSessionPublic(*found);
+}
+
+template <class Proxy>
+SourceSet<typename MediaSessionProxyKind<Proxy>::Public> MediaSessionProxiesOf(
+    const RemoteSourceProxyTable<Proxy>& table, const std::string& endpoint_id) {
+  SourceSet<typename MediaSessionProxyKind<Proxy>::Public> out;
+  auto endpoint = table.find(endpoint_id);
+  if (endpoint == table.end()) return out;
+  for (const rtc::scoped_refptr<Proxy>& proxy : endpoint->second) out.insert(MediaSessionPublic(proxy));
+  return out;
+}
+
 }  // namespace
 
 int StartupFailureCodeForReason(MediaStateChangeReason reason) {
@@ -99,7 +230,9 @@ MediaSession::MediaSession(std::unique_ptr<StennicInternal> internal,
       local_session_id_(rtc::CreateRandomUuid()),
       local_audio_source_(rtc::make_ref_counted<LocalAudioSource>(internal_->options().enable_audio())),
       analytics_logger_(CreateAnalyticsLogger(platform_helper_)),
-      stats_manager_(std::move(stats_manager)) {
+      stats_manager_(std::move(stats_manager)),
+      p2p_blocker_(
+          internal_->options(), [this] { return TryEnableP2P(); }, [this] { MaybeDisableP2P(); }) {
   if (!stats_manager_ && build_stats && stats_clock) {
     std::shared_ptr<StatsUploader> uploader =
         AcquireDefaultStatsUploader(platform_helper_, client_info, internal_->options(), stats_clock);
@@ -199,6 +332,10 @@ void MediaSession::OnDisconnected(MediaState old_state, MediaStateChangeReason r
   disconnect_all();
   pending_disconnect_reason_.reset();
   ReleaseConnectionPair();
+  // Listeners may keep their proxies; the session forgets them.
+  remote_video_sources_.clear();
+  remote_audio_sources_.clear();
+  signaled_stream_requests_.clear();
   passive_listener_.reset();
   local_audio_source_ = nullptr;
   if (old_state != sdk::INITIALIZED) internal_->Fail(ConnectState::kConnected, reason);
@@ -327,11 +464,92 @@ void MediaSession::SwitchToConnectionPair(std::unique_ptr<ConnectionPair> to_con
   if (local_audio_source_) local_audio_source_->set_media_connection(active_connection_pair_->media_connection());
   SignalingConnectionInterface* signaling = active_connection_pair_->signaling_connection();
   RTC_LOG(LS_INFO) << "Listening for changes on session [" << signaling->id() << "]";
+  signaling->SignalRemoteVideoSourcesChanged.connect(this, &MediaSession::OnRemoteVideoSourcesChanged);
+  signaling->SignalRemoteAudioSourcesChanged.connect(this, &MediaSession::OnRemoteAudioSourcesChanged);
   signaling->SignalSessionStateChanged.connect(this, &MediaSession::OnSignalingStateChanged);
+  signaling->SignalStreamRequestChanged.connect(this, &MediaSession::OnSignalingStreamRequestChanged);
   if (!initial_source_sync_complete_) {
     signaling->SignalInitialSourceSyncComplete.connect(this, &MediaSession::OnSignalingInitialSourceSyncComplete);
   }
+  SourceChangeHint<RemoteVideoSourceInterface> video_hint;
+  SourceChangeHint<RemoteAudioSourceInterface> audio_hint;
+  MediaSessionMigrateRemoteSources(remote_video_sources_, signaling->video_sources(), video_hint);
+  MediaSessionMigrateRemoteSources(remote_audio_sources_, signaling->audio_sources(), audio_hint);
   active_connection_pair_->set_enabled(true);
+  // Local video sources (and so their stream requests) come with the
+  // local-sources part of the session.
+  if (!video_hint.added.empty() || !video_hint.removed.empty()) SignalRemoteVideoSourcesChanged(video_hint);
+  if (!audio_hint.added.empty() || !audio_hint.removed.empty()) SignalRemoteAudioSourcesChanged(audio_hint);
+}
+
+void MediaSession::OnRemoteVideoSourcesChanged(SignalingConnectionInterface* connection,
+                                               SignalingConnectionInterface::VideoSourceChangeHint& hint) {
+  if (connection != active_signaling_connection()) return;
+  SourceChangeHint<RemoteVideoSourceInterface> out;
+  MediaSessionUpdateRemoteSources(remote_video_sources_, hint, out);
+  AfterRemoteSourcesChanged("video", hint.added.size(), hint.removed.size());
+  if (!out.added.empty() || !out.removed.empty()) SignalRemoteVideoSourcesChanged(out);
+}
+
+void MediaSession::OnRemoteAudioSourcesChanged(SignalingConnectionInterface* connection,
+                                               SignalingConnectionInterface::AudioSourceChangeHint& hint) {
+  if (connection != active_signaling_connection()) return;
+  SourceChangeHint<RemoteAudioSourceInterface> out;
+  MediaSessionUpdateRemoteSources(remote_audio_sources_, hint, out);
+  AfterRemoteSourcesChanged("audio", hint.added.size(), hint.removed.size());
+  if (!out.added.empty() || !out.removed.empty()) SignalRemoteAudioSourcesChanged(out);
+}
+
+void MediaSession::AfterRemoteSourcesChanged(const char* kind, size_t added, size_t removed) {
+  RTC_LOG(LS_INFO) << "OnRemoteSourcesChanged";
+  // The media connection learns the multiway state once it can go
+  // peer-to-peer; the blocker follows it already.
+  p2p_blocker_.SetBlocked(kMediaSessionMultiwayKey, IsMultiway());
+  if (added == 0 && removed == 0) return;
+  RTC_LOG(LS_INFO) << "[" << active_signaling_connection()->id() << "] " << kind << " sources changed. " << added
+                   << " added, " << removed << " removed.";
+}
+
+bool MediaSession::IsMultiway() const {
+  if (!active_connection_pair_) return true;
+  if (active_signaling_connection()->session_state() != SignalingConnectionInterface::kConnected) return true;
+  if (remote_video_sources_.size() > 1 || remote_audio_sources_.size() > 1) return true;
+  if (remote_video_sources_.empty() && remote_audio_sources_.empty()) return true;
+  if (remote_video_sources_.empty() || remote_audio_sources_.empty()) return false;
+  return remote_video_sources_.begin()->first != remote_audio_sources_.begin()->first;
+}
+
+void MediaSession::OnSignalingStreamRequestChanged(SignalingConnectionInterface* connection, int ssrc,
+                                                   const streams::StreamRequest& request) {
+  if (connection != active_signaling_connection()) return;
+  UpdateSignalingStreamRequest(static_cast<uint32_t>(ssrc), request);
+}
+
+void MediaSession::UpdateSignalingStreamRequest(uint32_t ssrc, const streams::StreamRequest& request) {
+  signaled_stream_requests_[ssrc] = request;
+}
+
+std::optional<streams::StreamRequest> MediaSession::GetSignalingStreamRequest(uint32_t ssrc) const {
+  auto found = signaled_stream_requests_.find(ssrc);
+  if (found == signaled_stream_requests_.end()) return std::nullopt;
+  return found->second;
+}
+
+bool MediaSession::TryEnableP2P() {
+  if (!options().has_p2p_config()) return false;
+  if (!active_connection_pair_ || !active_connection_pair_->media_connection()) {
+    RTC_LOG(LS_WARNING) << "TryEnableP2P without active_connection_pair_ or media_connection";
+    return false;
+  }
+  // The media connection has no peer-to-peer path yet: stay on the cloud.
+  return false;
+}
+
+void MediaSession::MaybeDisableP2P() {
+  if (!options().has_p2p_config()) return;
+  if (!active_connection_pair_ || !active_connection_pair_->media_connection()) {
+    RTC_LOG(LS_WARNING) << "MaybeDisableP2P without active_connection_pair_ or media_connection";
+  }
 }
 
 void MediaSession::OnSignalingStateChanged(SignalingConnectionInterface* connection,
@@ -356,6 +574,8 @@ void MediaSession::OnSignalingStateChanged(SignalingConnectionInterface* connect
   if (reason == sdk::SERVER_FAILOVER) {
     RTC_LOG(LS_INFO) << "[Reflector failover]: detected server failover. Creating a new media connection";
     SetMediaState(sdk::RECONNECTING, sdk::SERVER_FAILOVER);
+    // The failing connection's video changes are not the call's any more.
+    connection->SignalRemoteVideoSourcesChanged.disconnect(this);
     if (internal_->CreateNewCloudSession()) {
       internal_->SignalMediaConnectionReplaced.connect(this, &MediaSession::OnCloudSessionChanged);
     } else {
@@ -541,11 +761,15 @@ rtc::scoped_refptr<LocalAudioSourceInterface> MediaSession::local_audio_source()
   if (IgnoreWhenDisconnected("local_audio_source")) return nullptr;
   return local_audio_source_;
 }
-SourceSet<RemoteVideoSourceInterface> MediaSession::RemoteVideoSourcesForEndpoint(const std::string&) const {
-  return {};
+SourceSet<RemoteVideoSourceInterface> MediaSession::RemoteVideoSourcesForEndpoint(
+    const std::string& endpoint_id) const {
+  if (IgnoreWhenDisconnected("RemoteVideoSourcesForEndpoint")) return {};
+  return MediaSessionProxiesOf(remote_video_sources_, endpoint_id);
 }
-SourceSet<RemoteAudioSourceInterface> MediaSession::RemoteAudioSourcesForEndpoint(const std::string&) const {
-  return {};
+SourceSet<RemoteAudioSourceInterface> MediaSession::RemoteAudioSourcesForEndpoint(
+    const std::string& endpoint_id) const {
+  if (IgnoreWhenDisconnected("RemoteAudioSourcesForEndpoint")) return {};
+  return MediaSessionProxiesOf(remote_audio_sources_, endpoint_id);
 }
 void MediaSession::BeginVideoRequestGroup() { IgnoreWhenDisconnected("BeginVideoRequestGroup"); }
 void MediaSession::EndVideoRequestGroup() {}
@@ -584,7 +808,16 @@ absl::Status MediaSession::SendK12vSyncUpdate(const communication::meetings::k12
 void MediaSession::ReportStartInformation(int, int, const StartInformation&, const UtmParameter&, bool) {}
 bool MediaSession::ReportEndCause(int) { return false; }
 void MediaSession::ReportLogData(const chat::frontend::tolvanes::LogData&, const std::string&) {}
-rtc::scoped_refptr<RemoteVideoSourceInterface> MediaSession::GetVideoSourceForSsrc(uint32_t) { return nullptr; }
+rtc::scoped_refptr<RemoteVideoSourceInterface> MediaSession::GetVideoSourceForSsrc(uint32_t ssrc) {
+  if (IgnoreWhenDisconnected("GetVideoSourceForSsrc") || !active_connection_pair_) return nullptr;
+  std::optional<RemoteSourceKey> key = active_connection_pair_->ssrc_map().Lookup(ssrc);
+  return key ? MediaSessionFindProxy(remote_video_sources_, *key) : nullptr;
+}
+rtc::scoped_refptr<RemoteAudioSourceInterface> MediaSession::GetAudioSourceForSsrc(uint32_t ssrc) {
+  if (IgnoreWhenDisconnected("GetAudioSourceForSsrc") || !active_connection_pair_) return nullptr;
+  std::optional<RemoteSourceKey> key = active_connection_pair_->ssrc_map().Lookup(ssrc);
+  return key ? MediaSessionFindProxy(remote_audio_sources_, *key) : nullptr;
+}
 
 const VideoCallOptions& MediaSession::FactoryMediaSession::video_call_options() const { return session_->options(); }
 // Local video sources arrive with the local-sources part of the session.

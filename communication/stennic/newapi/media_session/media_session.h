@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "absl/container/flat_hash_map.h"
 #include "absl/functional/any_invocable.h"
 #include "communication/stennic/api/kvoz_client_info.h"
 #include "communication/stennic/api/media_session_interface.h"
@@ -36,6 +37,8 @@
 #include "communication/stennic/newapi/connection_pair/connection_pair.h"
 #include "communication/stennic/newapi/factories/signaling_connection_factory_interface.h"
 #include "communication/stennic/newapi/factories/signaling_connection_factory_media_session.h"
+#include "communication/stennic/newapi/p2p_blocker/p2p_blocker.h"
+#include "communication/stennic/newapi/proxies/remote_media_source_proxies.h"
 #include "communication/stennic/newapi/stats/stats_connection.h"
 #include "protos/wire/chat/frontend/client_headers.pb.h"
 
@@ -61,6 +64,11 @@ class StennicInternal;
 // Start-up failure code the call kit records when a session ends without
 // joining.
 int StartupFailureCodeForReason(MediaStateChangeReason reason);
+
+// The session's published remote sources of one kind: endpoint id -> the
+// proxies of that endpoint. An endpoint is present only while it has one.
+template <class Proxy>
+using RemoteSourceProxyTable = absl::flat_hash_map<std::string, RemoteSourceSet<Proxy>>;
 
 // What the factory built besides the root; the session owns it.
 class MediaSessionDependencies {
@@ -182,6 +190,16 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
   // StatsSessionInterface.
   const VideoCallOptions& options() const override;
   rtc::scoped_refptr<RemoteVideoSourceInterface> GetVideoSourceForSsrc(uint32_t ssrc) override;
+
+  // Remote sources. Proxies keep their identity across connection pairs.
+  rtc::scoped_refptr<RemoteAudioSourceInterface> GetAudioSourceForSsrc(uint32_t ssrc);
+  // What the active signalling connection last asked of the local stream
+  // |ssrc|; empty when it asked nothing.
+  std::optional<streams::StreamRequest> GetSignalingStreamRequest(uint32_t ssrc) const;
+  // False only for a connected call with one remote endpoint (or none
+  // sending); peer-to-peer is blocked while true.
+  bool IsMultiway() const;
+  const P2PBlocker& p2p_blocker() const { return p2p_blocker_; }
   const std::string& local_session_id() const override { return local_session_id_; }
 
  protected:
@@ -233,6 +251,17 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
                                SignalingConnectionInterface::SessionState state, MediaStateChangeReason reason);
   void OnSignalingInitialSourceSyncComplete(SignalingConnectionInterface* connection);
   void OnCloudSessionChanged(MediaConnectionInterface* old_connection, MediaConnectionInterface* new_connection);
+  void OnRemoteVideoSourcesChanged(SignalingConnectionInterface* connection,
+                                   SignalingConnectionInterface::VideoSourceChangeHint& hint);
+  void OnRemoteAudioSourcesChanged(SignalingConnectionInterface* connection,
+                                   SignalingConnectionInterface::AudioSourceChangeHint& hint);
+  // The common tail of both: stream requests, multiway, the log line.
+  void AfterRemoteSourcesChanged(const char* kind, size_t added, size_t removed);
+  void OnSignalingStreamRequestChanged(SignalingConnectionInterface* connection, int ssrc,
+                                       const streams::StreamRequest& request);
+  void UpdateSignalingStreamRequest(uint32_t ssrc, const streams::StreamRequest& request);
+  bool TryEnableP2P();
+  void MaybeDisableP2P();
 
   bool IgnoreWhenDisconnected(const char* operation) const;
   void OnDisconnected(MediaState old_state, MediaStateChangeReason reason);
@@ -268,6 +297,10 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
   bool initial_source_sync_complete_ = false;
   FactoryMediaSession factory_media_session_{this};
   rtc::scoped_refptr<SignalingConnectionFactoryInterface> signaling_connection_factory_;
+  RemoteSourceProxyTable<RemoteVideoSourceProxy> remote_video_sources_;
+  RemoteSourceProxyTable<RemoteAudioSourceProxy> remote_audio_sources_;
+  absl::flat_hash_map<uint32_t, streams::StreamRequest> signaled_stream_requests_;
+  P2PBlocker p2p_blocker_;
   // After the root (whose connection it borrows) and the factory: goes
   // first.
   std::unique_ptr<ConnectionPair> active_connection_pair_;
