@@ -463,7 +463,7 @@ TEST_F(DcrpcProcessorTest, RetriesFollowTheKvozRule) {
   }
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const auto& header = channel_->Frame(i).media_stream_add_request().request_header();
+    const auto header = channel_->Frame(i).media_stream_add_request().request_header();
     EXPECT_TRUE(header.has_retry_attempt());
     EXPECT_EQ(header.retry_attempt(), i);
   }
