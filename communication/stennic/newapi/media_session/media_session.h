@@ -40,6 +40,9 @@
 #include "communication/stennic/newapi/p2p_blocker/p2p_blocker.h"
 #include "communication/stennic/newapi/proxies/remote_media_source_proxies.h"
 #include "communication/stennic/newapi/stats/stats_connection.h"
+#include "communication/stennic/processors/caption_processor.h"
+#include "communication/stennic/processors/k12v_sync_processor.h"
+#include "communication/stennic/processors/reactions_processor.h"
 #include "protos/wire/chat/frontend/client_headers.pb.h"
 
 namespace util {
@@ -49,6 +52,7 @@ class Clock;
 namespace stennic {
 
 class BatchSyncManager;
+struct BinauralSourcePosition;
 class FrameEncryptionHolder;
 class AnalyticsLogger;
 class ChannelInterface;
@@ -64,6 +68,21 @@ class StennicInternal;
 // Start-up failure code the call kit records when a session ends without
 // joining.
 int StartupFailureCodeForReason(MediaStateChangeReason reason);
+
+// What a signalling connection with a viewer channel implements: the
+// session hands viewer messages to it.
+class ViewerMessageSenderInterface {
+ public:
+  virtual ~ViewerMessageSenderInterface() = default;
+  virtual void SendViewerMessage(std::unique_ptr<communication::media::viewer::ViewerChannelFromClient> message,
+                                 const ViewerCallOptions& options, const std::string& request_name,
+                                 std::function<void(absl::Status)> callback) = 0;
+};
+
+// Sets |source|'s level to |level| or, with |decay|, to the larger of
+// |level| and three quarters of its current one, so a falling level fades.
+// True when the level changed.
+bool UpdateAudioLevelWithDecay(LocalAudioSource* source, int level, bool decay);
 
 // The session's published remote sources of one kind: endpoint id -> the
 // proxies of that endpoint. An endpoint is present only while it has one.
@@ -147,6 +166,18 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
   virtual void set_synthetic_id(const std::string& id);
   std::string media_session_id() const;
   absl::Status SetBinauralAudioEnabled(bool enabled);
+  absl::Status SetSourcePosition(uint32_t source, const BinauralSourcePosition& position);
+  void ReinitializeAudio();
+  void HandleAudioPlayoutDeviceUpdate(int device_type);
+
+  // Captions with a completion: |callback| runs later on the signalling
+  // thread with the outcome.
+  using CaptionsCallback = absl::AnyInvocable<void(absl::Status) &&>;
+  void EnableCaptions(CaptionSupportedLanguage display, CaptionSupportedLanguage spoken, CaptionsCallback callback);
+  void DisableCaptions(CaptionsCallback callback);
+  bool captions_enabled() const { return caption_processor_ != nullptr; }
+  ReactionsProcessor* reactions_processor() const { return reactions_processor_.get(); }
+  K12vSyncProcessor* k12v_sync_processor() const { return k12v_sync_processor_.get(); }
 
   // Posts |task| to the signalling thread; dropped if the session goes first.
   void AsyncInvoke(absl::AnyInvocable<void() &&> task);
@@ -264,6 +295,26 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
   void MaybeDisableP2P();
 
   bool IgnoreWhenDisconnected(const char* operation) const;
+
+  // Captions.
+  absl::Status CheckCaptionsPreconditions() const;
+  bool CreateCaptionsDataChannel();
+  // The modify request for the active session; null (logged) while the
+  // active signalling connection has no session id yet.
+  std::unique_ptr<KvozRpcInterface> CreateCaptionsLanguageRpc(CaptionSupportedLanguage display,
+                                                             CaptionSupportedLanguage spoken,
+                                                             std::unique_ptr<KvozRpcContext> context);
+  void SendCaptionsLanguageRequest(bool enable, CaptionSupportedLanguage display, CaptionSupportedLanguage spoken);
+  void OnSetCaptionsLanguageSessionModifyDone(KvozRpcInterface* rpc, KvozRpcResult result,
+                                              chat::frontend::ClientResponseStatus status);
+  void OnCaptionsLanguageModifyRpcComplete(KvozRpcInterface* rpc, KvozRpcResult result,
+                                           chat::frontend::ClientResponseStatus status);
+  void OnCaptionsEventReceived(const communication::meetings::captions::CaptionsEvent& event);
+  // Reactions and co-activity: one processor each per connection pair.
+  void CreateReactionsProcessor();
+  void CreateK12vSyncProcessor();
+  void OnReactionsEventReceived(const communication::meetings::reactions::ReactionsChannelToClient& message);
+  void OnK12vSyncEventReceived(const communication::meetings::k12vsync::CoActivityChannelOutbound& message);
   void OnDisconnected(MediaState old_state, MediaStateChangeReason reason);
   void OnStatsFinished();
   void FinishPendingDisconnect();
@@ -301,6 +352,16 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
   RemoteSourceProxyTable<RemoteAudioSourceProxy> remote_audio_sources_;
   absl::flat_hash_map<uint32_t, streams::StreamRequest> signaled_stream_requests_;
   P2PBlocker p2p_blocker_;
+  CaptionSupportedLanguage captions_display_language_ = chat::frontend::tolvanes::CaptionSupportedLanguage();
+  CaptionSupportedLanguage captions_spoken_language_ = chat::frontend::tolvanes::CaptionSupportedLanguage();
+  bool captions_languages_known_ = false;
+  bool captions_action_pending_ = false;
+  bool captions_wanted_enabled_ = false;
+  // After the root (whose connections their channels come from): go before
+  // it.
+  std::unique_ptr<CaptionProcessor> caption_processor_;
+  std::unique_ptr<ReactionsProcessor> reactions_processor_;
+  std::unique_ptr<K12vSyncProcessor> k12v_sync_processor_;
   // After the root (whose connection it borrows) and the factory: goes
   // first.
   std::unique_ptr<ConnectionPair> active_connection_pair_;
