@@ -678,6 +678,13 @@ std::unique_ptr<cricket::SessionDescription> SessionTestAnswer(bool with_codec) 
 
 class MediaSessionPairTest : public MediaSessionTest {
  protected:
+  // The session's signalling connections write to |log_| when they go: the
+  // session must go first.
+  ~MediaSessionPairTest() override {
+    session_.reset();
+    queue_.runUntilIdle();
+  }
+
   MediaSession& MakePairSession(SignalingConnectionInterface::SessionState initial,
                                 const VideoCallOptions& options = VideoCallOptions()) {
     MediaSession& session = MakeSessionOf<MediaSession>(true, options);
