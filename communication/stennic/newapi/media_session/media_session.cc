@@ -378,6 +378,9 @@ void MediaSession::OnDisconnected(MediaState old_state, MediaStateChangeReason r
   remote_video_sources_.clear();
   remote_audio_sources_.clear();
   signaled_stream_requests_.clear();
+  // The sources may outlive the session; the connection they point at not.
+  local_video_source_list_.SetMediaConnection(nullptr);
+  local_video_source_list_.Clear();
   passive_listener_.reset();
   local_audio_source_ = nullptr;
   if (old_state != sdk::INITIALIZED) internal_->Fail(ConnectState::kConnected, reason);
@@ -391,7 +394,7 @@ void MediaSession::Connect(const MeetingId& meeting_id) {
   analytics_logger_->BeginSection(kMediaSessionConnectMark);
   SetMediaState(sdk::CONNECTING, sdk::USER_REQUEST);
   analytics_logger_->LogImpression(media_session_id_, kMediaSessionConnectImpression);
-  internal_->set_local_video_sources({});
+  internal_->set_local_video_sources(local_video_source_list_.internal_sources());
   internal_->ConnectMediaSession(meeting_id);
   if (MediaConnectionInterface* connection = media_connection()) {
     connection->SignalFirstPacketReceived.connect(this, &MediaSession::OnFirstPacketReceived);
@@ -471,7 +474,8 @@ std::unique_ptr<ConnectionPair> MediaSession::MakeConnectionPair(MediaConnection
     return nullptr;
   }
   return std::make_unique<ConnectionPair>(connection, signaling_connection_factory_->Create(connection, media_session_id),
-                                          options().optimize_video_stream_registration(), LocalVideoSources());
+                                          options().optimize_video_stream_registration(),
+                                          local_video_source_list_.internal_sources());
 }
 
 bool MediaSession::CreateSessionPair() {
@@ -512,6 +516,7 @@ void MediaSession::SwitchToConnectionPair(std::unique_ptr<ConnectionPair> to_con
   // old media connection's session resources.
   active_connection_pair_ = std::move(to_connection_pair);
   if (local_audio_source_) local_audio_source_->set_media_connection(active_connection_pair_->media_connection());
+  local_video_source_list_.SetMediaConnection(active_connection_pair_->media_connection());
   SignalingConnectionInterface* signaling = active_connection_pair_->signaling_connection();
   RTC_LOG(LS_INFO) << "Listening for changes on session [" << signaling->id() << "]";
   signaling->SignalRemoteVideoSourcesChanged.connect(this, &MediaSession::OnRemoteVideoSourcesChanged);
@@ -526,8 +531,12 @@ void MediaSession::SwitchToConnectionPair(std::unique_ptr<ConnectionPair> to_con
   MediaSessionMigrateRemoteSources(remote_video_sources_, signaling->video_sources(), video_hint);
   MediaSessionMigrateRemoteSources(remote_audio_sources_, signaling->audio_sources(), audio_hint);
   active_connection_pair_->set_enabled(true);
-  // Local video sources (and so their stream requests) come with the
-  // local-sources part of the session.
+  // The new connection may ask the local streams for something else.
+  for (const rtc::scoped_refptr<LocalVideoSource>& source : local_video_source_list_.sources()) {
+    if (std::optional<uint32_t> ssrc = source->ssrc()) {
+      UpdateSignalingStreamRequest(*ssrc, signaling->GetStreamRequest(*ssrc));
+    }
+  }
   if (!video_hint.added.empty() || !video_hint.removed.empty()) SignalRemoteVideoSourcesChanged(video_hint);
   if (!audio_hint.added.empty() || !audio_hint.removed.empty()) SignalRemoteAudioSourcesChanged(audio_hint);
   CreateReactionsProcessor();
@@ -567,6 +576,7 @@ void MediaSession::AfterRemoteSourcesChanged(const char* kind, size_t added, siz
   // The media connection learns the multiway state once it can go
   // peer-to-peer; the blocker follows it already.
   p2p_blocker_.SetBlocked(kMediaSessionMultiwayKey, IsMultiway());
+  UpdateAdjustedStreamRequests();
   if (added == 0 && removed == 0) return;
   RTC_LOG(LS_INFO) << "[" << active_signaling_connection()->id() << "] " << kind << " sources changed. " << added
                    << " added, " << removed << " removed.";
@@ -589,6 +599,12 @@ void MediaSession::OnSignalingStreamRequestChanged(SignalingConnectionInterface*
 
 void MediaSession::UpdateSignalingStreamRequest(uint32_t ssrc, const streams::StreamRequest& request) {
   signaled_stream_requests_[ssrc] = request;
+  local_video_source_list_.SetSignaledStreamRequest(ssrc, request);
+  UpdateAdjustedStreamRequests();
+}
+
+void MediaSession::UpdateAdjustedStreamRequests() {
+  local_video_source_list_.UpdateAdjustedStreamRequests(options(), static_cast<int>(remote_video_sources_.size()));
 }
 
 std::optional<streams::StreamRequest> MediaSession::GetSignalingStreamRequest(uint32_t ssrc) const {
@@ -823,16 +839,28 @@ void MediaSession::HandleAudioPlayoutDeviceUpdate(int device_type) {
   internal_->SetPlayoutDeviceType(device_type);
 }
 
-// Sources, captions, reactions and the viewer channel come with the
-// connection pair; until then these answer as a session without them.
 rtc::scoped_refptr<LocalVideoSourceInterface> MediaSession::CreateLocalVideoSource() {
-  IgnoreWhenDisconnected("CreateLocalVideoSource");
-  return nullptr;
+  if (IgnoreWhenDisconnected("CreateLocalVideoSource")) return nullptr;
+  return local_video_source_list_.CreateSource();
 }
-void MediaSession::AddLocalVideoSource(rtc::scoped_refptr<LocalVideoSourceInterface>) {
-  IgnoreWhenDisconnected("AddLocalVideoSource");
+// The list logs its own refusals, the disconnected one included.
+void MediaSession::AddLocalVideoSource(rtc::scoped_refptr<LocalVideoSourceInterface> source) {
+  local_video_source_list_.Add(media_state_, source);
 }
-std::vector<rtc::scoped_refptr<LocalVideoSourceInterface>> MediaSession::local_video_sources() const { return {}; }
+bool MediaSession::RemoveLocalVideoSource(rtc::scoped_refptr<LocalVideoSourceInterface> source) {
+  return local_video_source_list_.Remove(media_state_, source);
+}
+std::vector<rtc::scoped_refptr<LocalVideoSourceInterface>> MediaSession::local_video_sources() const {
+  if (IgnoreWhenDisconnected("local_video_sources")) return {};
+  return local_video_source_list_.public_sources();
+}
+LocalVideoSources MediaSession::local_video_sources_internal() const {
+  if (IgnoreWhenDisconnected("local_video_sources_internal")) return {};
+  return local_video_source_list_.internal_sources();
+}
+void MediaSession::UpdateLocalDownstreamAvailability(bool available) {
+  SignalLocalDownstreamAvailabilityChanged(available);
+}
 rtc::scoped_refptr<LocalAudioSourceInterface> MediaSession::local_audio_source() const {
   if (IgnoreWhenDisconnected("local_audio_source")) return nullptr;
   return local_audio_source_;
@@ -847,7 +875,10 @@ SourceSet<RemoteAudioSourceInterface> MediaSession::RemoteAudioSourcesForEndpoin
   if (IgnoreWhenDisconnected("RemoteAudioSourcesForEndpoint")) return {};
   return MediaSessionProxiesOf(remote_audio_sources_, endpoint_id);
 }
-void MediaSession::BeginVideoRequestGroup() { IgnoreWhenDisconnected("BeginVideoRequestGroup"); }
+void MediaSession::BeginVideoRequestGroup() {
+  if (IgnoreWhenDisconnected("BeginVideoRequestGroup")) return;
+  if (SignalingConnectionInterface* signaling = active_signaling_connection()) signaling->BeginVideoRequestGroup();
+}
 void MediaSession::EndVideoRequestGroup() {
   if (IgnoreWhenDisconnected("EndVideoRequestGroup")) return;
   if (SignalingConnectionInterface* signaling = active_signaling_connection()) signaling->EndVideoRequestGroup();
@@ -1156,19 +1187,20 @@ rtc::scoped_refptr<RemoteAudioSourceInterface> MediaSession::GetAudioSourceForSs
 }
 
 const VideoCallOptions& MediaSession::FactoryMediaSession::video_call_options() const { return session_->options(); }
-// Local video sources arrive with the local-sources part of the session.
 std::vector<rtc::scoped_refptr<VideoSourceInterface>> MediaSession::FactoryMediaSession::local_video_sources() const {
-  return {};
+  std::vector<rtc::scoped_refptr<VideoSourceInterface>> result;
+  for (const auto& source : session_->local_video_source_list_.sources()) result.emplace_back(source.get());
+  return result;
 }
 rtc::scoped_refptr<MediaSourceInterface> MediaSession::FactoryMediaSession::local_audio_source() const {
   return rtc::scoped_refptr<MediaSourceInterface>(session_->local_audio_source_.get());
 }
 std::vector<rtc::scoped_refptr<CloudLocalVideoSource>>
 MediaSession::FactoryMediaSession::local_video_sources_internal() const {
-  return {};
+  return session_->local_video_source_list_.cloud_sources();
 }
 void MediaSession::FactoryMediaSession::UpdateLocalDownstreamAvailability(bool available) {
-  session_->SignalLocalDownstreamAvailabilityChanged(available);
+  session_->UpdateLocalDownstreamAvailability(available);
 }
 // The key manager that wants every downstream stream comes with client-side
 // encryption.

@@ -37,6 +37,7 @@
 #include "communication/stennic/newapi/connection_pair/connection_pair.h"
 #include "communication/stennic/newapi/factories/signaling_connection_factory_interface.h"
 #include "communication/stennic/newapi/factories/signaling_connection_factory_media_session.h"
+#include "communication/stennic/newapi/local_sources/local_video_source_list.h"
 #include "communication/stennic/newapi/p2p_blocker/p2p_blocker.h"
 #include "communication/stennic/newapi/proxies/remote_media_source_proxies.h"
 #include "communication/stennic/newapi/stats/stats_connection.h"
@@ -222,6 +223,16 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
   const VideoCallOptions& options() const override;
   rtc::scoped_refptr<RemoteVideoSourceInterface> GetVideoSourceForSsrc(uint32_t ssrc) override;
 
+  // Local video sources: the list changes only in INITIALIZED (logged and
+  // refused otherwise). False when refused or not listed.
+  bool RemoveLocalVideoSource(rtc::scoped_refptr<LocalVideoSourceInterface> source);
+  // The listed sources as the root and the media connection take them.
+  LocalVideoSources local_video_sources_internal() const;
+  // Recomputes what each local source is asked to send from the signalled
+  // requests and the number of remote endpoints.
+  void UpdateAdjustedStreamRequests();
+  void UpdateLocalDownstreamAvailability(bool available);
+
   // Remote sources. Proxies keep their identity across connection pairs.
   rtc::scoped_refptr<RemoteAudioSourceInterface> GetAudioSourceForSsrc(uint32_t ssrc);
   // What the active signalling connection last asked of the local stream
@@ -351,6 +362,7 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
   RemoteSourceProxyTable<RemoteVideoSourceProxy> remote_video_sources_;
   RemoteSourceProxyTable<RemoteAudioSourceProxy> remote_audio_sources_;
   absl::flat_hash_map<uint32_t, streams::StreamRequest> signaled_stream_requests_;
+  LocalVideoSourceList local_video_source_list_;
   P2PBlocker p2p_blocker_;
   CaptionSupportedLanguage captions_display_language_ = chat::frontend::tolvanes::CaptionSupportedLanguage();
   CaptionSupportedLanguage captions_spoken_language_ = chat::frontend::tolvanes::CaptionSupportedLanguage();

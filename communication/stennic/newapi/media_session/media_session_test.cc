@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@
 #include "communication/stennic/newapi/connection/fake_media_connection.h"
 #include "communication/stennic/newapi/factories/signaling_connection_factories.h"
 #include "communication/stennic/newapi/local_sources/local_audio_source.h"
+#include "communication/stennic/newapi/local_sources/local_sources_test_fakes.h"
+#include "communication/stennic/newapi/local_sources/local_video_source.h"
 #include "communication/stennic/newapi/media_session/meeting_binding.h"
 #include "communication/stennic/newapi/remote/kvoz_remote_media_sources.h"
 #include "communication/stennic/newapi/session_client/kvoz_session_client.h"
@@ -588,6 +591,7 @@ TEST_F(MediaSessionTest, ViewerLeavesBeforeDisconnecting) {
 struct SessionTestSignalingLog {
   std::vector<std::pair<MediaConnectionInterface*, std::string>> created;
   int disconnects = 0;
+  int video_request_groups = 0;
   std::vector<std::string> destroyed;
 };
 
@@ -605,9 +609,12 @@ class SessionTestSignaling : public SignalingConnectionInterface, public ViewerM
   const std::vector<cricket::Candidate>& remote_candidates() const override { return candidates_; }
   RemoteVideoSourceSet video_sources() const override { return videos; }
   RemoteAudioSourceSet audio_sources() const override { return audios; }
-  void BeginVideoRequestGroup() override {}
+  void BeginVideoRequestGroup() override { ++log_->video_request_groups; }
   void EndVideoRequestGroup() override {}
-  streams::StreamRequest GetStreamRequest(uint32_t) override { return {}; }
+  streams::StreamRequest GetStreamRequest(uint32_t ssrc) override {
+    auto found = stream_requests.find(ssrc);
+    return found == stream_requests.end() ? streams::StreamRequest() : found->second;
+  }
   void SendViewerMessage(std::unique_ptr<communication::media::viewer::ViewerChannelFromClient>,
                          const ViewerCallOptions&, const std::string& request_name,
                          std::function<void(absl::Status)> callback) override {
@@ -632,8 +639,15 @@ class SessionTestSignaling : public SignalingConnectionInterface, public ViewerM
     SignalRemoteAudioSourcesChanged(this, hint);
   }
 
+  // As a real connection: stored, then the signal.
+  void RequestStream(uint32_t ssrc, const streams::StreamRequest& request) {
+    stream_requests[ssrc] = request;
+    SignalStreamRequestChanged(this, static_cast<int>(ssrc), request);
+  }
+
   RemoteVideoSourceSet videos;
   RemoteAudioSourceSet audios;
+  std::map<uint32_t, streams::StreamRequest> stream_requests;
   std::vector<std::string> viewer_requests;
 
  private:
@@ -653,6 +667,7 @@ class SessionTestSignalingFactory : public SignalingConnectionFactoryInterface {
     auto connection = std::make_unique<SessionTestSignaling>(media_session_id, initial_, log_);
     connection->videos = next_videos;
     connection->audios = next_audios;
+    connection->stream_requests = next_stream_requests;
     last = connection.get();
     return connection;
   }
@@ -661,6 +676,7 @@ class SessionTestSignalingFactory : public SignalingConnectionFactoryInterface {
   // failover knows the call's streams at once).
   RemoteVideoSourceSet next_videos;
   RemoteAudioSourceSet next_audios;
+  std::map<uint32_t, streams::StreamRequest> next_stream_requests;
 
  private:
   SessionTestSignalingLog* log_;
@@ -1733,6 +1749,223 @@ TEST_F(MediaSessionChannelsTest, GuardedControlsWhileDisconnected) {
   EXPECT_TRUE(channels_.enabled.empty());
 }
 
+
+// Local video sources: the list the call sends, changed only before Connect,
+// and what the back end asks of each source.
+streams::StreamRequest LocalTestSendAt(int width, int height) {
+  streams::StreamRequest request;
+  request.send = true;
+  request.resolution = streams::StreamResolution{width, height, 30};
+  return request;
+}
+
+// "WxH" of what a source was last asked to send; "-" for nothing.
+std::string LocalTestSize(const std::optional<streams::StreamRequest>& request) {
+  if (!request || !request->resolution) return "-";
+  return std::to_string(request->resolution->width) + "x" + std::to_string(request->resolution->height);
+}
+
+class MediaSessionLocalSourcesTest : public MediaSessionSourcesTest {
+ protected:
+  // A source of |session| sending on |ssrc|.
+  static rtc::scoped_refptr<LocalVideoSource> MakeSource(MediaSession& session, uint32_t ssrc) {
+    rtc::scoped_refptr<LocalVideoSourceInterface> made = session.CreateLocalVideoSource();
+    rtc::scoped_refptr<LocalVideoSource> source(dynamic_cast<LocalVideoSource*>(made.get()));
+    EXPECT_NE(source, nullptr);
+    if (source) source->set_sender(local_sources_test::TestRtpSender::Create(ssrc));
+    return source;
+  }
+  // What the media connection was last told for |ssrc|.
+  static std::string Applied(FakeMediaConnection* connection, uint32_t ssrc) {
+    auto found = connection->stream_requests().find(ssrc);
+    return found == connection->stream_requests().end() ? "-" : LocalTestSize(found->second);
+  }
+
+  local_sources_test::CallLog channel_log_;
+  local_sources_test::LoggingVideoChannel video_channel_{&channel_log_};
+};
+
+TEST_F(MediaSessionLocalSourcesTest, ListChangesOnlyWhileInitialized) {
+  struct Case {
+    const char* name;
+    bool connect, finish, disconnect;
+    MediaState state;
+    bool created;
+    std::vector<int> listed;  // numbers, after add and remove
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"initialized", false, false, false, sdk::INITIALIZED, true, {3}, {}},
+      {"connecting",
+       true,
+       false,
+       false,
+       sdk::CONNECTING,
+       true,
+       {2},
+       {"Ignoring request to add a local video source outside of kInitialized.",
+        "Ignoring request to remove a local video source outside of kInitialized."}},
+      {"connected",
+       true,
+       true,
+       false,
+       sdk::CONNECTED,
+       true,
+       {2},
+       {"Ignoring request to add a local video source outside of kInitialized.",
+        "Ignoring request to remove a local video source outside of kInitialized."}},
+      {"disconnected",
+       true,
+       false,
+       true,
+       sdk::DISCONNECTED,
+       false,
+       {},
+       {"Ignoring CreateLocalVideoSource; session is disconnected.",
+        "Ignoring AddLocalVideoSource; session is disconnected.",
+        "Ignoring RemoveLocalVideoSource; session is disconnected."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_ = SessionTestSignalingLog();
+    MediaSession& session = MakePairSession(SignalingConnectionInterface::kConnected);
+    InstallFactory(session);
+    rtc::scoped_refptr<LocalVideoSourceInterface> kept = session.CreateLocalVideoSource();
+    session.AddLocalVideoSource(kept);
+    if (c.connect) session.Connect(MeetingId());
+    if (c.finish) Finish(connection(), "ms-1", true);
+    if (c.disconnect) session.Disconnect();
+    queue_.runUntilIdle();
+    ASSERT_EQ(session.media_state(), c.state);
+
+    platform::rtc::LogCapture log(rtc::LS_INFO);
+    rtc::scoped_refptr<LocalVideoSourceInterface> made = session.CreateLocalVideoSource();
+    EXPECT_EQ(made != nullptr, c.created);
+    session.AddLocalVideoSource(made);
+    EXPECT_EQ(session.RemoveLocalVideoSource(kept), c.state == sdk::INITIALIZED);
+    std::vector<int> listed;
+    for (const auto& source : session.local_video_sources()) {
+      listed.push_back(dynamic_cast<LocalVideoSource*>(source.get())->number());
+    }
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(session.local_video_sources_internal().size(), c.listed.size());
+    for (const std::string& line : c.lines) EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.text();
+    if (c.lines.empty()) {
+      EXPECT_FALSE(log.Contains("Ignoring")) << log.text();
+    }
+    session_.reset();
+    queue_.runUntilIdle();
+  }
+}
+
+TEST_F(MediaSessionLocalSourcesTest, RefusedAddsKeepTheList) {
+  MediaSession& session = MakePairSession(SignalingConnectionInterface::kConnected);
+  rtc::scoped_refptr<LocalVideoSourceInterface> source = session.CreateLocalVideoSource();
+  platform::rtc::LogCapture log(rtc::LS_INFO);
+  session.AddLocalVideoSource(source);
+  session.AddLocalVideoSource(source);
+  session.AddLocalVideoSource(nullptr);
+  EXPECT_EQ(session.local_video_sources().size(), 1u);
+  EXPECT_TRUE(log.Contains("Asked to re-add a known local video source.")) << log.text();
+  EXPECT_TRUE(log.Contains("Ignoring request to add null local video source.")) << log.text();
+  EXPECT_FALSE(session.RemoveLocalVideoSource(session.CreateLocalVideoSource()));
+  EXPECT_TRUE(session.RemoveLocalVideoSource(source));
+  EXPECT_TRUE(session.local_video_sources().empty());
+}
+
+// The sources reach the root at Connect and the pair's connection; the
+// back end's request reaches them adjusted for the remote endpoints, and a
+// new pair brings its own requests and connection.
+TEST_F(MediaSessionLocalSourcesTest, StreamRequestsFollowSignalingParticipantsAndPairs) {
+  constexpr uint32_t kSsrc = 7;
+  VideoCallOptions options;
+  auto* config = options.mutable_send_resolution_configuration();
+  config->set_threshold(3);
+  for (auto [pixels, width, height] : {std::tuple{921600, 1280, 720}, std::tuple{230400, 640, 360}}) {
+    auto* mapping = config->add_mappings();
+    mapping->set_pixel_count_threshold(pixels);
+    mapping->set_width(width);
+    mapping->set_height(height);
+  }
+  MediaSession& session = MakePairSession(SignalingConnectionInterface::kConnected, options);
+  InstallFactory(session);
+  rtc::scoped_refptr<LocalVideoSource> source = MakeSource(session, kSsrc);
+  ASSERT_NE(source, nullptr);
+  source->set_video_track_source(local_sources_test::TestTrackSource::Create(false, 640, 360).get());
+  session.AddLocalVideoSource(source);
+  session.Connect(MeetingId());
+  ASSERT_EQ(session.internal()->local_video_sources().size(), 1u);
+  EXPECT_EQ(session.internal()->local_video_sources()[0].get(), static_cast<LocalVideoSourceInternal*>(source.get()));
+
+  FakeMediaConnection* first = connection();
+  first->set_channels(nullptr, &video_channel_);
+  Finish(first, "ms-1", true);
+  ASSERT_EQ(session.media_state(), sdk::CONNECTED);
+  ASSERT_EQ(first->local_video_sources().size(), 1u);
+  EXPECT_EQ(Applied(first, kSsrc), "-");  // attached, nothing asked yet
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::string want;
+  };
+  const Step steps[] = {
+      {"two endpoints",
+       [&] {
+         ChangeVideo({"a/cam", "b/cam"}, {});
+         factory_->last->RequestStream(kSsrc, LocalTestSendAt(1280, 720));
+       },
+       "1280x720"},
+      {"another stream's request", [&] { factory_->last->RequestStream(kSsrc + 1, LocalTestSendAt(320, 180)); },
+       "1280x720"},
+      {"a third endpoint lowers it", [&] { ChangeVideo({"c/cam"}, {}); }, "640x360"},
+      {"back to two", [&] { ChangeVideo({}, {"c/cam"}); }, "1280x720"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    EXPECT_EQ(LocalTestSize(source->stream_request()), step.want);
+    EXPECT_EQ(Applied(first, kSsrc), step.want);
+  }
+  EXPECT_TRUE(session.GetSignalingStreamRequest(kSsrc + 1).has_value());
+
+  // Failover: the replacement connection asks for less.
+  factory_->next_stream_requests[kSsrc] = LocalTestSendAt(960, 540);
+  factory_->last->SetState(SignalingConnectionInterface::kDisconnected, sdk::SERVER_FAILOVER);
+  auto* replacement = static_cast<FakeMediaConnection*>(session.internal()->new_media_connection());
+  ASSERT_NE(replacement, nullptr);
+  replacement->set_channels(nullptr, &video_channel_);
+  replacement->SetRemoteDescription(SessionTestAnswer(true));
+  replacement->set_signaling_connection_id("ms-2");
+  session.internal()->CompleteMediaConnectionSwitch();
+  queue_.runUntilIdle();
+  ASSERT_EQ(session.media_connection(), replacement);
+  EXPECT_EQ(LocalTestSize(source->stream_request()), "960x540");
+  EXPECT_EQ(Applied(replacement, kSsrc), "960x540");
+  EXPECT_EQ(replacement->local_video_sources().size(), 1u);
+}
+
+TEST_F(MediaSessionLocalSourcesTest, RequestGroupAndDownstreamAvailabilityForward) {
+  struct Recorder : sigslot::has_slots<> {
+    std::vector<bool> values;
+    void On(bool value) { values.push_back(value); }
+  } recorder;
+  MediaSession& session = MakePairSession(SignalingConnectionInterface::kConnected);
+  session.SignalLocalDownstreamAvailabilityChanged.connect(&recorder, &Recorder::On);
+  session.BeginVideoRequestGroup();  // no pair: nothing to tell
+  session.UpdateLocalDownstreamAvailability(false);
+  InstallFactory(session);
+  session.Connect(MeetingId());
+  Finish(connection(), "ms-1", true);
+  session.BeginVideoRequestGroup();
+  session.factory_media_session()->UpdateLocalDownstreamAvailability(true);
+  EXPECT_EQ(log_.video_request_groups, 1);
+  EXPECT_EQ(recorder.values, (std::vector<bool>{false, true}));
+  session.Disconnect();
+  queue_.runUntilIdle();
+  session.BeginVideoRequestGroup();
+  EXPECT_EQ(log_.video_request_groups, 1);
+}
 
 }  // namespace
 }  // namespace stennic
