@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "communication/stennic/dcrpc/data_channel_interface.h"
+#include "communication/stennic/integration/rpc_outcome.h"
 #include "communication/stennic/dcrpc/data_channel_rpc_processor.h"
 #include "communication/stennic/push/push_processor.h"
 #include "communication/stennic/timing/empty_analytics_logger.h"
@@ -218,40 +219,6 @@ class RecordingPushConsumer : public PushConsumer {
   std::vector<tv::PushNotification> pushes_ ABSL_GUARDED_BY(mutex_);
 };
 
-class DcrpcOutcome : public sigslot::has_slots<> {
- public:
-  void OnComplete(KvozRpcInterface* rpc, KvozRpcResult result, chat::frontend::ClientResponseStatus status) {
-    absl::MutexLock lock(&mutex_);
-    done_ = true;
-    result_ = result;
-    status_ = status;
-    response_.ParseFromString(rpc->mutable_response()->SerializeAsString());
-  }
-  bool done() const {
-    absl::MutexLock lock(&mutex_);
-    return done_;
-  }
-  KvozRpcResult result() const {
-    absl::MutexLock lock(&mutex_);
-    return result_;
-  }
-  chat::frontend::ClientResponseStatus status() const {
-    absl::MutexLock lock(&mutex_);
-    return status_;
-  }
-  tv::MediaStreamSearchResponse response() const {
-    absl::MutexLock lock(&mutex_);
-    return response_;
-  }
-
- private:
-  mutable absl::Mutex mutex_;
-  bool done_ ABSL_GUARDED_BY(mutex_) = false;
-  KvozRpcResult result_ ABSL_GUARDED_BY(mutex_) = KvozRpcResult::kSendFailed;
-  chat::frontend::ClientResponseStatus status_ ABSL_GUARDED_BY(mutex_) = chat::frontend::UNKNOWN;
-  tv::MediaStreamSearchResponse response_ ABSL_GUARDED_BY(mutex_);
-};
-
 class DataChannelIntegrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -384,7 +351,7 @@ class DataChannelIntegrationTest : public ::testing::Test {
   std::unique_ptr<rtc::BasicPacketSocketFactory> sockets_[2];
   LoopbackChannelPeer peers_[2];
   RecordingPushConsumer consumer_;
-  DcrpcOutcome outcome_;
+  RpcOutcome outcome_;
   // Signalling-thread objects, released there before the recorders go.
   std::unique_ptr<PushProcessor> push_processor_;
   std::unique_ptr<DataChannelRpcProcessor> rpc_processor_;
@@ -443,7 +410,7 @@ TEST_F(DataChannelIntegrationTest, PushProcessorReadsGzipBatchesFromTheOtherPeer
 // The RPC is issued before the channel opens: it waits for the opening, goes
 // out as a frame, and the other peer's answer completes it.
 TEST_F(DataChannelIntegrationTest, DcrpcRequestWaitsForTheChannelAndIsAnsweredByTheOtherPeer) {
-  DcrpcOutcome& outcome = outcome_;
+  RpcOutcome& outcome = outcome_;
   OnSignaling([&] {
     responder_ = std::make_unique<TinyDcrpcResponder>(peers_[1].dcrpc);
     rpc_processor_ = std::make_unique<DataChannelRpcProcessor>(
@@ -452,7 +419,7 @@ TEST_F(DataChannelIntegrationTest, DcrpcRequestWaitsForTheChannelAndIsAnsweredBy
     auto rpc = std::make_unique<DataChannelRpcProcessor::SearchRpc>("media_streams/search?alt=proto");
     rpc->mutable_request()->set_session_id("session-a");
     rpc->mutable_request()->set_direction(tv::DOWN);
-    rpc->SignalComplete.connect(&outcome, &DcrpcOutcome::OnComplete);
+    rpc->SignalComplete.connect(&outcome, &RpcOutcome::OnComplete);
     rpc_processor_->IssueMediaStreamSearch(std::move(rpc));
   });
   EXPECT_FALSE(outcome.done());
@@ -460,9 +427,9 @@ TEST_F(DataChannelIntegrationTest, DcrpcRequestWaitsForTheChannelAndIsAnsweredBy
   ASSERT_TRUE(WaitForPeers([&] { return outcome.done(); }));
   EXPECT_EQ(outcome.result(), KvozRpcResult::kSuccess);
   EXPECT_EQ(outcome.status(), chat::frontend::OK);
-  ASSERT_EQ(outcome.response().result_size(), 1);
-  EXPECT_EQ(outcome.response().result(0).session_id(), "session-a");
-  EXPECT_EQ(outcome.response().result(0).stream_id(), "remote-1");
+  ASSERT_EQ(outcome.response<tv::MediaStreamSearchResponse>().result_size(), 1);
+  EXPECT_EQ(outcome.response<tv::MediaStreamSearchResponse>().result(0).session_id(), "session-a");
+  EXPECT_EQ(outcome.response<tv::MediaStreamSearchResponse>().result(0).stream_id(), "remote-1");
 
   const auto requests = responder_->requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -477,7 +444,7 @@ TEST_F(DataChannelIntegrationTest, DcrpcRequestWaitsForTheChannelAndIsAnsweredBy
 TEST_F(DataChannelIntegrationTest, DcrpcRequestOnAClosedChannelTimesOut) {
   ASSERT_TRUE(Negotiate());
   ASSERT_TRUE(WaitForPeers([&] { return ChannelsOpen(); }));
-  DcrpcOutcome& outcome = outcome_;
+  RpcOutcome& outcome = outcome_;
   OnSignaling([&] {
     responder_ = std::make_unique<TinyDcrpcResponder>(peers_[1].dcrpc);
     DataChannelRpcProcessor::VideoCallOptions options;
@@ -494,7 +461,7 @@ TEST_F(DataChannelIntegrationTest, DcrpcRequestOnAClosedChannelTimesOut) {
   OnSignaling([&] {
     auto rpc = std::make_unique<DataChannelRpcProcessor::SearchRpc>("media_streams/search?alt=proto");
     rpc->mutable_request()->set_direction(tv::DOWN);
-    rpc->SignalComplete.connect(&outcome, &DcrpcOutcome::OnComplete);
+    rpc->SignalComplete.connect(&outcome, &RpcOutcome::OnComplete);
     rpc_processor_->IssueMediaStreamSearch(std::move(rpc));
   });
   ASSERT_TRUE(WaitForPeers([&] { return outcome.done(); }));

@@ -27,6 +27,7 @@
 #include "communication/stennic/collections/collection_helper.h"
 #include "communication/stennic/collections/kvoz_collection.h"
 #include "communication/stennic/dcrpc/data_channel_interface.h"
+#include "communication/stennic/integration/rpc_outcome.h"
 #include "communication/stennic/kvoz/kvoz_client.h"
 #include "communication/stennic/newapi/stream_client/kvoz_stream_client.h"
 #include "communication/stennic/push/push_processor.h"
@@ -83,50 +84,6 @@ class CountingRestTransport : public BOJStennicRestTransport {
  private:
   std::shared_ptr<BOJTolvaneLoksetClient> client_;
   std::shared_ptr<std::atomic<int>> in_flight_ = std::make_shared<std::atomic<int>>(0);
-};
-
-// One RPC's outcome, written on the signalling thread, read by the test.
-class KvozRestOutcome : public sigslot::has_slots<> {
- public:
-  void OnComplete(KvozRpcInterface* rpc, KvozRpcResult result, chat::frontend::ClientResponseStatus status) {
-    absl::MutexLock lock(&mutex_);
-    done_ = true;
-    result_ = result;
-    status_ = status;
-    response_ = rpc->mutable_response()->SerializeAsString();
-    finished_at_ = std::chrono::steady_clock::now();
-  }
-  bool done() const {
-    absl::MutexLock lock(&mutex_);
-    return done_;
-  }
-  KvozRpcResult result() const {
-    absl::MutexLock lock(&mutex_);
-    return result_;
-  }
-  chat::frontend::ClientResponseStatus status() const {
-    absl::MutexLock lock(&mutex_);
-    return status_;
-  }
-  template <class Response>
-  Response response() const {
-    absl::MutexLock lock(&mutex_);
-    Response parsed;
-    EXPECT_TRUE(parsed.ParseFromString(response_));
-    return parsed;
-  }
-  std::chrono::steady_clock::time_point finished_at() const {
-    absl::MutexLock lock(&mutex_);
-    return finished_at_;
-  }
-
- private:
-  mutable absl::Mutex mutex_;
-  bool done_ ABSL_GUARDED_BY(mutex_) = false;
-  KvozRpcResult result_ ABSL_GUARDED_BY(mutex_) = KvozRpcResult::kSendFailed;
-  chat::frontend::ClientResponseStatus status_ ABSL_GUARDED_BY(mutex_) = chat::frontend::UNKNOWN;
-  std::string response_ ABSL_GUARDED_BY(mutex_);
-  std::chrono::steady_clock::time_point finished_at_ ABSL_GUARDED_BY(mutex_);
 };
 
 // Stands in for a session's "collections" channel: the test hands it the
@@ -235,17 +192,17 @@ class KvozRestIntegrationTest : public ::testing::Test {
     return std::make_unique<KvozClient>(lokset_, nullptr, KvozClientInfo(), options);
   }
 
-  KvozRestOutcome* NewOutcome() {
-    outcomes_.push_back(std::make_unique<KvozRestOutcome>());
+  RpcOutcome* NewOutcome() {
+    outcomes_.push_back(std::make_unique<RpcOutcome>());
     return outcomes_.back().get();
   }
 
   // Runs |rpc| through |client| (the default client when null) and waits for
   // its outcome.
-  KvozRestOutcome* Run(std::unique_ptr<KvozRpcInterface> rpc, KvozClient* client = nullptr) {
-    KvozRestOutcome* outcome = NewOutcome();
+  RpcOutcome* Run(std::unique_ptr<KvozRpcInterface> rpc, KvozClient* client = nullptr) {
+    RpcOutcome* outcome = NewOutcome();
     OnSignaling([&] {
-      rpc->SignalComplete.connect(outcome, &KvozRestOutcome::OnComplete);
+      rpc->SignalComplete.connect(outcome, &RpcOutcome::OnComplete);
       (client ? client : client_.get())->Execute(std::move(rpc));
     });
     EXPECT_TRUE(platform::dispatch::MainRunLoop::runUntil([&] { return outcome->done(); }, kRestWait));
@@ -253,14 +210,14 @@ class KvozRestIntegrationTest : public ::testing::Test {
   }
 
   template <class Rpc, class Request>
-  KvozRestOutcome* RunRequest(const std::string& path, const Request& request) {
+  RpcOutcome* RunRequest(const std::string& path, const Request& request) {
     auto rpc = std::make_unique<Rpc>(path);
     *rpc->mutable_request() = request;
     return Run(std::move(rpc));
   }
 
   std::string AddSession(bool gzip_pushes) {
-    KvozRestOutcome* outcome =
+    RpcOutcome* outcome =
         RunRequest<SessionAddRpc>("media_sessions/add?alt=proto", KvozRestAddRequest(gzip_pushes));
     EXPECT_EQ(outcome->result(), KvozRpcResult::kSuccess);
     auto response = outcome->response<tv::MediaSessionAddResponse>();
@@ -268,7 +225,7 @@ class KvozRestIntegrationTest : public ::testing::Test {
     return response.resource_size() ? response.resource(0).session_id() : std::string();
   }
 
-  KvozRestOutcome* AddStreams(const std::vector<tv::MediaStream>& streams) {
+  RpcOutcome* AddStreams(const std::vector<tv::MediaStream>& streams) {
     tv::MediaStreamAddRequest request;
     for (const auto& stream : streams) *request.add_resource() = stream;
     return RunRequest<StreamAddRpc>("media_streams/add?alt=proto", request);
@@ -333,7 +290,7 @@ class KvozRestIntegrationTest : public ::testing::Test {
   std::shared_ptr<CountingRestTransport> transport_;
   std::unique_ptr<rtc::Thread> thread_;
   std::unique_ptr<BOJSharedSignalingThread> signaling_;
-  std::deque<std::unique_ptr<KvozRestOutcome>> outcomes_;
+  std::deque<std::unique_ptr<RpcOutcome>> outcomes_;
   // Signalling-thread objects, released there in TearDown.
   std::shared_ptr<LoksetClient> lokset_;
   std::unique_ptr<KvozClient> client_;
@@ -346,7 +303,7 @@ class KvozRestIntegrationTest : public ::testing::Test {
 };
 
 TEST_F(KvozRestIntegrationTest, SessionAddModifyAndQueryCarryCookieAndRoutingDestination) {
-  KvozRestOutcome* added = RunRequest<SessionAddRpc>("media_sessions/add?alt=proto", KvozRestAddRequest(false));
+  RpcOutcome* added = RunRequest<SessionAddRpc>("media_sessions/add?alt=proto", KvozRestAddRequest(false));
   ASSERT_EQ(added->result(), KvozRpcResult::kSuccess);
   EXPECT_EQ(added->status(), chat::frontend::OK);
   auto add_response = added->response<tv::MediaSessionAddResponse>();
@@ -360,7 +317,7 @@ TEST_F(KvozRestIntegrationTest, SessionAddModifyAndQueryCarryCookieAndRoutingDes
   tv::MediaSessionModifyRequest modify;
   modify.add_resource()->set_session_id(id);
   modify.mutable_resource(0)->set_enable_tls_transport(true);
-  KvozRestOutcome* modified = RunRequest<SessionModifyRpc>("media_sessions/modify?alt=proto", modify);
+  RpcOutcome* modified = RunRequest<SessionModifyRpc>("media_sessions/modify?alt=proto", modify);
   ASSERT_EQ(modified->result(), KvozRpcResult::kSuccess);
   auto modify_response = modified->response<tv::MediaSessionModifyResponse>();
   ASSERT_EQ(modify_response.resource_size(), 1);
@@ -369,7 +326,7 @@ TEST_F(KvozRestIntegrationTest, SessionAddModifyAndQueryCarryCookieAndRoutingDes
 
   tv::MediaSessionQueryRequest query;
   query.set_session_id(id);
-  KvozRestOutcome* queried = RunRequest<SessionQueryRpc>("media_sessions/query?alt=proto", query);
+  RpcOutcome* queried = RunRequest<SessionQueryRpc>("media_sessions/query?alt=proto", query);
   ASSERT_EQ(queried->result(), KvozRpcResult::kSuccess);
   auto query_response = queried->response<tv::MediaSessionQueryResponse>();
   EXPECT_EQ(query_response.session().SerializeAsString(), modify_response.resource(0).SerializeAsString());
@@ -404,7 +361,7 @@ TEST_F(KvozRestIntegrationTest, BackendFaultsAreRetriedAfterTheirBackoffOrReport
   rest_.injectFault("media_sessions/query", local_meetings::LocalKvozBackend::statusFault(chat::frontend::ERROR_BUSY,
                                                                                           /*backoffMs=*/1200));
   const auto started = std::chrono::steady_clock::now();
-  KvozRestOutcome* retried = RunRequest<SessionQueryRpc>("media_sessions/query?alt=proto", query);
+  RpcOutcome* retried = RunRequest<SessionQueryRpc>("media_sessions/query?alt=proto", query);
   EXPECT_EQ(retried->result(), KvozRpcResult::kSuccess);
   EXPECT_EQ(retried->response<tv::MediaSessionQueryResponse>().session().session_id(), id);
   EXPECT_GE(retried->finished_at() - started, std::chrono::milliseconds(1200));
@@ -417,7 +374,7 @@ TEST_F(KvozRestIntegrationTest, BackendFaultsAreRetriedAfterTheirBackoffOrReport
 
   // Not retriable: reported at once with the server's status.
   query.set_session_id("nobody");
-  KvozRestOutcome* missing = RunRequest<SessionQueryRpc>("media_sessions/query?alt=proto", query);
+  RpcOutcome* missing = RunRequest<SessionQueryRpc>("media_sessions/query?alt=proto", query);
   EXPECT_EQ(missing->result(), KvozRpcResult::kRpcFailed);
   EXPECT_EQ(missing->status(), chat::frontend::ERROR_NOT_FOUND);
   EXPECT_EQ(QueryAttemptsSent(), 3);
@@ -434,7 +391,7 @@ TEST_F(KvozRestIntegrationTest, BackendFaultsAreRetriedAfterTheirBackoffOrReport
   query.set_session_id(id);
   auto rpc = std::make_unique<SessionQueryRpc>("media_sessions/query?alt=proto");
   *rpc->mutable_request() = query;
-  KvozRestOutcome* limited = Run(std::move(rpc), single);
+  RpcOutcome* limited = Run(std::move(rpc), single);
   EXPECT_EQ(limited->result(), KvozRpcResult::kMaxRetriesReached);
   EXPECT_EQ(limited->status(), chat::frontend::ERROR_RETRY_LIMIT);
   EXPECT_EQ(QueryAttemptsSent(), 4);
@@ -461,7 +418,7 @@ TEST_F(KvozRestIntegrationTest, RegistrationReachesTheOtherSessionsDownCollectio
   EXPECT_EQ(Version(b_down), backend().version(b, "down"));
 
   // A registers two streams (one bulk call: add + search of its down streams).
-  KvozRestOutcome* registered = NewOutcome();
+  RpcOutcome* registered = NewOutcome();
   OnSignaling([&] {
     stream_client_ = std::make_unique<KvozStreamClient>(client_.get());
     auto rpc = std::make_unique<StreamRegistrationRpc>("?alt=proto");
@@ -470,7 +427,7 @@ TEST_F(KvozRestIntegrationTest, RegistrationReachesTheOtherSessionsDownCollectio
     *add->add_resource() = KvozRestUpStream(a, "2", tv::VIDEO, 2222);
     rpc->mutable_request()->mutable_media_stream_search_request()->set_session_id(a);
     rpc->mutable_request()->mutable_media_stream_search_request()->set_direction(tv::DOWN);
-    rpc->SignalComplete.connect(registered, &KvozRestOutcome::OnComplete);
+    rpc->SignalComplete.connect(registered, &RpcOutcome::OnComplete);
     stream_client_->Register(std::move(rpc));
   });
   ASSERT_TRUE(platform::dispatch::MainRunLoop::runUntil([&] { return registered->done(); }, kRestWait));
