@@ -21,16 +21,16 @@
 #include <utility>
 #include <vector>
 
-#include "communication/stennic/api/analytics_logger.h"
 #include "communication/stennic/api/lokset_client.h"
 #include "communication/stennic/api/platform_helper_interface.h"
 #include "communication/stennic/cloud_setup/cloud_session_setup.h"
 #include "communication/stennic/collections/kvoz_collection.h"
 #include "communication/stennic/kvoz/kvoz_rpc_executor.h"
 #include "communication/stennic/newapi/connection/fake_media_connection.h"
-#include "communication/stennic/newapi/session_client/session_client_interface.h"
+#include "communication/stennic/newapi/session_client/testing/recording_session_client.h"
 #include "communication/stennic/push/push_processor.h"
 #include "communication/stennic/testing/null_platform_helper.h"
+#include "communication/stennic/testing/recording_analytics_logger.h"
 #include "platform/rtc/testing/ManualTaskQueue.h"
 #include "platform/storage/DataRoot.h"
 
@@ -84,28 +84,6 @@ class RootTestLokset : public LoksetClient {
   void Execute(LoksetRpcInterface* call) override { delete call; }
 };
 
-struct RootTestImpressions {
-  std::vector<std::pair<std::string, int32_t>> logged;
-};
-
-class RootTestAnalytics : public AnalyticsLogger {
- public:
-  explicit RootTestAnalytics(std::shared_ptr<RootTestImpressions> out) : out_(std::move(out)) {}
-  void LogImpression(const std::string& session_id, int32_t impression) override {
-    out_->logged.emplace_back(session_id, impression);
-  }
-  void LogImpression(const std::string& session_id, int32_t impression,
-                     const chat::logging::ImpressionEntry_ImpressionData&) override {
-    out_->logged.emplace_back(session_id, impression);
-  }
-  void LogTimingEntry(const chat::logging::TolvaneTimingLogEntry&, const std::string&) override {}
-  void BeginSection(const std::string&) override {}
-  void EndSection(const std::string&) override {}
-
- private:
-  std::shared_ptr<RootTestImpressions> out_;
-};
-
 // Answers what the test sets; the factory is a gmock one.
 class RootTestPlatformHelper : public NullPlatformHelper {
  public:
@@ -117,7 +95,7 @@ class RootTestPlatformHelper : public NullPlatformHelper {
   bool got_audio_processing = false;
   bool got_mixer = false;
   webrtc::AudioFrameProcessor* got_frame_processor = nullptr;
-  std::shared_ptr<RootTestImpressions> impressions = std::make_shared<RootTestImpressions>();
+  std::shared_ptr<RecordedImpressions> impressions = std::make_shared<RecordedImpressions>();
 
   std::shared_ptr<LoksetClient> GetLoksetClient() override { return lokset; }
   rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> CreatePeerConnectionFactory(
@@ -136,21 +114,8 @@ class RootTestPlatformHelper : public NullPlatformHelper {
     return nullptr;
   }
   std::unique_ptr<AnalyticsLogger> NewAnalyticsLogger() override {
-    return std::make_unique<RootTestAnalytics>(impressions);
+    return std::make_unique<RecordingAnalyticsLogger>(impressions);
   }
-};
-
-// Keeps every call it is given so the test can answer it.
-class RootTestSessionClient : public SessionClientInterface {
- public:
-  std::vector<std::unique_ptr<KvozRpcInterface>> creates;
-  std::vector<std::unique_ptr<KvozRpcInterface>> updates;
-  std::vector<std::unique_ptr<KvozRpcInterface>> gets;
-  void CreateMediaSession(std::unique_ptr<KvozRpcInterface> call, const MeetingId&) override {
-    creates.push_back(std::move(call));
-  }
-  void UpdateMediaSession(std::unique_ptr<KvozRpcInterface> call) override { updates.push_back(std::move(call)); }
-  void GetMediaSession(std::unique_ptr<KvozRpcInterface> call) override { gets.push_back(std::move(call)); }
 };
 
 // Makes fake connections and keeps pointers to them.
@@ -278,7 +243,7 @@ class StennicInternalTest : public ::testing::Test {
   }
 
   TestableRoot& MakeRoot(const Options& options = Options()) {
-    auto client = std::make_unique<RootTestSessionClient>();
+    auto client = std::make_unique<RecordingSessionClient>();
     client_ = client.get();
     root_ = std::make_unique<TestableRoot>(options, std::move(client), nullptr, &helper_, nullptr, &push_);
     root_->SignalCloudDenoiserEnabledStateChanged.connect(&signals_, &RootSignals::OnDenoiser);
@@ -308,7 +273,7 @@ class StennicInternalTest : public ::testing::Test {
     const size_t before = client_->creates.size();
     connection->DeliverLocalDescription(*RootTestOffer());
     if (client_->creates.size() == before) return nullptr;
-    return static_cast<MediaSessionAddRpc*>(client_->creates.back().get());
+    return static_cast<MediaSessionAddRpc*>(client_->creates.back().first.get());
   }
 
   // Answers |rpc| with the server's session, changed by |change|.
@@ -325,7 +290,7 @@ class StennicInternalTest : public ::testing::Test {
   RootTestPlatformHelper helper_;
   PushProcessor push_{false};
   RootSignals signals_;
-  RootTestSessionClient* client_ = nullptr;
+  RecordingSessionClient* client_ = nullptr;
   std::unique_ptr<TestableRoot> root_;
 };
 
