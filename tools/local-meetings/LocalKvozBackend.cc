@@ -185,6 +185,10 @@ struct LocalKvozBackend::State {
   mutable absl::Mutex mutex;
   std::string routing ABSL_GUARDED_BY(mutex) = "local-kvoz-1";
   ServerContentProvider provider ABSL_GUARDED_BY(mutex);
+  SessionChangeListener changeListener ABSL_GUARDED_BY(mutex);
+  // Sessions changed since the listener was last told.
+  std::set<std::string> changed ABSL_GUARDED_BY(mutex);
+  int firstChannelId ABSL_GUARDED_BY(mutex) = 0;
   std::map<std::string, std::deque<AnswerEditor>> edits ABSL_GUARDED_BY(mutex);
   std::map<std::string, KvozSession> sessions ABSL_GUARDED_BY(mutex);
   std::vector<std::string> order ABSL_GUARDED_BY(mutex);
@@ -193,6 +197,22 @@ struct LocalKvozBackend::State {
   int64_t nextCookie ABSL_GUARDED_BY(mutex) = 1;
 
   RestReply handle(const RestRequest& request);
+
+  // Tells the listener of the changed sessions; call without the lock.
+  void notifyChanged() ABSL_LOCKS_EXCLUDED(mutex) {
+    SessionChangeListener listener;
+    std::set<std::string> ids;
+    {
+      absl::MutexLock lock(&mutex);
+      if (!changeListener) {
+        changed.clear();
+        return;
+      }
+      listener = changeListener;
+      ids.swap(changed);
+    }
+    for (const std::string& id : ids) listener(id);
+  }
 
   // Per request, under the lock.
   std::string meetingOfRequest ABSL_GUARDED_BY(mutex);
@@ -231,6 +251,7 @@ struct LocalKvozBackend::State {
       bytes = std::move(*compressed);
     }
     owner.batches.push_back(std::move(bytes));
+    changed.insert(owner.id);
     while (owner.batches.size() > kMaxKvozPushBatchesPerSession) owner.batches.pop_front();
   }
 
@@ -320,8 +341,11 @@ struct LocalKvozBackend::State {
     if (pushLabel.size() > kMaxTextBytes) return finish(response, kvoz_fe::ERROR_INVALID_REQUEST, std::nullopt);
     kvoz_tv::Compression pushCompression =
         offeredPush.has_compression() ? offeredPush.compression() : kvoz_tv::COMPRESSION_NONE;
+    // Every channel needs a valid SCTP stream id.
+    if (firstChannelId + client.data_channels_size() > kMaxKvozDataChannelId)
+      return finish(response, kvoz_fe::ERROR_INVALID_REQUEST, std::nullopt);
     std::set<std::string> labels;
-    int nextChannelId = 0;
+    int nextChannelId = firstChannelId;
     auto addChannel = [&](const std::string& label, kvoz_tv::Compression compression) {
       if (!labels.insert(label).second) return -1;
       auto* channel = server.add_data_channels();
@@ -358,6 +382,7 @@ struct LocalKvozBackend::State {
     }
 
     KvozSession& stored = sessions[id];
+    changed.insert(id);
     stored.id = id;
     stored.meeting = meetingOfRequest;
     stored.debugId = "kvoz-debug-" + id.substr(sizeof "kvoz-session-" - 1);
@@ -659,9 +684,12 @@ RestReply LocalKvozBackend::State::handle(const RestRequest& request) {
     if (!debugId.empty()) reply.headers[kKvozDebugIdHeader] = debugId;
   }
   logged.status = reply.status;
-  absl::MutexLock lock(&mutex);
-  log.push_back(std::move(logged));
-  if (log.size() > kMaxKvozLoggedRequests) log.erase(log.begin());
+  {
+    absl::MutexLock lock(&mutex);
+    log.push_back(std::move(logged));
+    if (log.size() > kMaxKvozLoggedRequests) log.erase(log.begin());
+  }
+  notifyChanged();
   return reply;
 }
 
@@ -673,6 +701,19 @@ void LocalKvozBackend::setRoutingDestination(const std::string& destination) {
 void LocalKvozBackend::setServerContentProvider(ServerContentProvider provider) {
   absl::MutexLock lock(&state_->mutex);
   state_->provider = std::move(provider);
+}
+
+void LocalKvozBackend::setSessionChangeListener(SessionChangeListener listener) {
+  absl::MutexLock lock(&state_->mutex);
+  state_->changeListener = std::move(listener);
+  state_->changed.clear();
+}
+
+bool LocalKvozBackend::setFirstDataChannelId(int id) {
+  if (id < 0 || id > kMaxKvozDataChannelId) return false;
+  absl::MutexLock lock(&state_->mutex);
+  state_->firstChannelId = id;
+  return true;
 }
 
 void LocalKvozBackend::editNextAnswer(const std::string& path, AnswerEditor editor, int times) {
@@ -724,25 +765,71 @@ int64_t LocalKvozBackend::version(const std::string& sessionId, const std::strin
   return 0;
 }
 
-bool LocalKvozBackend::removeSession(const std::string& sessionId) {
-  absl::MutexLock lock(&state_->mutex);
-  KvozSession* session = state_->live(sessionId);
-  if (!session) return false;
-  KvozChanges changes;
-  changes.sessionsModified.insert(sessionId);
-  changes.sessionsRemoved.insert(sessionId);
-  for (auto& [id, receiver] : state_->sessions) {
-    if (receiver.removed || id == sessionId || receiver.meeting != session->meeting) continue;
-    for (const auto& [streamId, up] : session->up) {
-      std::string downId = kvozDownId(sessionId, streamId);
-      if (receiver.down.erase(downId)) changes.streams[{id, KvozCollection::kDown}].removed.insert(downId);
+bool LocalKvozBackend::addDownStreams(const std::string& sessionId, const std::vector<kvoz_tv::MediaStream>& streams) {
+  {
+    absl::MutexLock lock(&state_->mutex);
+    KvozSession* session = state_->live(sessionId);
+    if (!session || streams.empty()) return false;
+    std::set<std::string> ids;
+    for (const auto& stream : streams) {
+      if (!kvozValidId(stream.stream_id())) return false;
+      if (!session->down.count(stream.stream_id())) ids.insert(stream.stream_id());
     }
+    if (session->down.size() + ids.size() > kMaxKvozStreamsPerSession) return false;
+    KvozChanges changes;
+    for (const auto& stream : streams) {
+      kvoz_tv::MediaStream down = stream;
+      down.set_session_id(sessionId);
+      down.set_direction(kvoz_tv::DOWN);
+      session->down[down.stream_id()] = down;
+      changes.streams[{sessionId, KvozCollection::kDown}].modified[down.stream_id()] = down;
+    }
+    state_->commit(changes);
   }
-  state_->commit(changes);
-  // Kept (marked) so its last pushes can still be taken.
-  session->removed = true;
-  session->up.clear();
-  session->down.clear();
+  state_->notifyChanged();
+  return true;
+}
+
+bool LocalKvozBackend::requestUpStream(const std::string& sessionId, const std::string& streamId,
+                                       const kvoz_tv::StreamRequest& request) {
+  {
+    absl::MutexLock lock(&state_->mutex);
+    KvozSession* session = state_->live(sessionId);
+    if (!session) return false;
+    auto it = session->up.find(streamId);
+    if (it == session->up.end()) return false;
+    *it->second.mutable_request() = request;
+    KvozChanges changes;
+    changes.streams[{sessionId, KvozCollection::kUp}].modified[streamId] = it->second;
+    state_->commit(changes);
+  }
+  state_->notifyChanged();
+  return true;
+}
+
+bool LocalKvozBackend::removeSession(const std::string& sessionId) {
+  {
+    absl::MutexLock lock(&state_->mutex);
+    KvozSession* session = state_->live(sessionId);
+    if (!session) return false;
+    state_->changed.insert(sessionId);
+    KvozChanges changes;
+    changes.sessionsModified.insert(sessionId);
+    changes.sessionsRemoved.insert(sessionId);
+    for (auto& [id, receiver] : state_->sessions) {
+      if (receiver.removed || id == sessionId || receiver.meeting != session->meeting) continue;
+      for (const auto& [streamId, up] : session->up) {
+        std::string downId = kvozDownId(sessionId, streamId);
+        if (receiver.down.erase(downId)) changes.streams[{id, KvozCollection::kDown}].removed.insert(downId);
+      }
+    }
+    state_->commit(changes);
+    // Kept (marked) so its last pushes can still be taken.
+    session->removed = true;
+    session->up.clear();
+    session->down.clear();
+  }
+  state_->notifyChanged();
   return true;
 }
 

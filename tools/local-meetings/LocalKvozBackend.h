@@ -20,7 +20,8 @@
 //
 // Threading: every public method may be called from any thread; one lock
 // guards the state. The server-content provider runs under it and the answer
-// editors just after it; neither may call back into the back end.
+// editors just after it; neither may call back into the back end. The
+// session-change listener runs after both, without the lock.
 // Errors: an unparsable body gets 400; a request naming an unknown session
 // gets 200 with ERROR_NOT_FOUND in its response header, a malformed one
 // ERROR_INVALID_REQUEST, a full store ERROR_QUOTA_EXCEEDED.
@@ -48,6 +49,8 @@ class LocalMeetingsService;
 inline constexpr size_t kMaxKvozStreamsPerSession = 64;
 inline constexpr size_t kMaxKvozPushBatchesPerSession = 1000;
 inline constexpr size_t kMaxKvozLoggedRequests = 10000;
+// SCTP stream ids end at 1023.
+inline constexpr int kMaxKvozDataChannelId = 1023;
 
 // One request as the back end received it.
 struct KvozLoggedRequest {
@@ -70,6 +73,9 @@ class LocalKvozBackend {
   using ServerContentProvider =
       std::function<bool(const chat::frontend::tolvanes::MediaSession& client,
                          chat::frontend::tolvanes::MediaContent* server)>;
+  // Told, without the lock held, the id of a session that was added or
+  // removed or got push batches queued. It may call back into the back end.
+  using SessionChangeListener = std::function<void(const std::string& sessionId)>;
 
   // |service| (may be null) supplies the clock of cookie timestamps.
   explicit LocalKvozBackend(LocalMeetingsService* service = nullptr);
@@ -86,6 +92,11 @@ class LocalKvozBackend {
   // (empty: none answered). Default "local-kvoz-1".
   void setRoutingDestination(const std::string& destination);
   void setServerContentProvider(ServerContentProvider provider);
+  void setSessionChangeListener(SessionChangeListener listener);
+  // The stream id of a new session's first server-assigned data channel
+  // (0 to kMaxKvozDataChannelId; default 0). A media peer moves them above
+  // the ids the client's in-band channels take.
+  bool setFirstDataChannelId(int id);
   // The next |times| answers on |path| (e.g. "media_sessions/add") pass
   // through |editor| after the state changed, e.g. to clear a session id.
   void editNextAnswer(const std::string& path, AnswerEditor editor, int times = 1);
@@ -102,6 +113,17 @@ class LocalKvozBackend {
                                                               chat::frontend::tolvanes::MediaStreamDirection direction) const;
   // Collection versions: "session", "up" or "down"; 0 for unknown ones.
   int64_t version(const std::string& sessionId, const std::string& collection) const;
+  // Puts streams the server itself sends (a media peer's synthetic
+  // participants) into the session's down collection, with one push; their
+  // direction becomes DOWN and their session id the session's. False, and
+  // nothing changes, for an unknown session, a stream without a valid id, or
+  // more than kMaxKvozStreamsPerSession down streams.
+  bool addDownStreams(const std::string& sessionId, const std::vector<chat::frontend::tolvanes::MediaStream>& streams);
+  // The server's request of one of the session's up streams (e.g. send
+  // video at a resolution), pushed to the session. False when the session
+  // or the stream is unknown.
+  bool requestUpStream(const std::string& sessionId, const std::string& streamId,
+                       const chat::frontend::tolvanes::StreamRequest& request);
   // Removes a session as the server would (its down copies in the other
   // sessions go too, each with a push). False when unknown.
   bool removeSession(const std::string& sessionId);

@@ -1,6 +1,7 @@
 #include "tools/local-meetings/LocalKvozBackend.h"
 
 #include <arpa/inet.h>
+#include <absl/synchronization/mutex.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -249,6 +250,146 @@ TEST_F(LocalKvozBackendTest, AServerContentProviderReplacesTheSyntheticTransport
   EXPECT_EQ(response.response_header().status(), chat::frontend::ERROR_UNEXPECTED);
   EXPECT_EQ(response.resource_size(), 0);
   EXPECT_EQ(kvoz().sessionIds().size(), 1u);
+}
+
+TEST_F(LocalKvozBackendTest, TheFirstDataChannelIdMovesEveryServerChannelAndIdsStayValid) {
+  EXPECT_FALSE(kvoz().setFirstDataChannelId(-1));
+  EXPECT_FALSE(kvoz().setFirstDataChannelId(kMaxKvozDataChannelId + 1));
+  ASSERT_TRUE(kvoz().setFirstDataChannelId(512));
+  auto response = call<tv::MediaSessionAddResponse>("media_sessions/add", addRequest(false, {"dcrpc", "reactions"}));
+  ASSERT_EQ(response.resource_size(), 1);
+  std::map<std::string, int> ids;
+  for (const auto& channel : response.resource(0).data_channels()) ids[channel.label()] = channel.id();
+  EXPECT_THAT(ids, UnorderedElementsAre(std::pair<const std::string, int>("collections", 512),
+                                        std::pair<const std::string, int>("dcrpc", 513),
+                                        std::pair<const std::string, int>("reactions", 514)));
+  EXPECT_EQ(response.resource(0).push_channel(0).first_stream_id(), 512);
+
+  // Channels that would pass the last stream id are refused, not numbered past it.
+  ASSERT_TRUE(kvoz().setFirstDataChannelId(kMaxKvozDataChannelId - 1));
+  response = call<tv::MediaSessionAddResponse>("media_sessions/add", addRequest(false, {"dcrpc", "reactions"}));
+  EXPECT_EQ(response.response_header().status(), chat::frontend::ERROR_INVALID_REQUEST);
+  EXPECT_EQ(kvoz().sessionIds().size(), 1u);
+}
+
+TEST_F(LocalKvozBackendTest, TheChangeListenerHearsAddsPushesAndRemovalsAndMayCallBack) {
+  absl::Mutex mutex;
+  std::vector<std::string> heard;
+  std::vector<bool> liveWhenHeard;
+  kvoz().setSessionChangeListener([&](const std::string& id) {
+    bool live = kvoz().session(id).has_value();  // the lock is not held here
+    absl::MutexLock lock(&mutex);
+    heard.push_back(id);
+    liveWhenHeard.push_back(live);
+  });
+  auto snapshot = [&] {
+    absl::MutexLock lock(&mutex);
+    auto out = std::make_pair(heard, liveWhenHeard);
+    heard.clear();
+    liveWhenHeard.clear();
+    return out;
+  };
+
+  std::string a = addSession("meeting-1");
+  EXPECT_THAT(snapshot().first, ElementsAre(a));
+  std::string b = addSession("meeting-1");
+  EXPECT_THAT(snapshot().first, ElementsAre(b));
+
+  // A's up stream queues a push for A and one for B.
+  tv::MediaStreamAddRequest add;
+  *add.add_resource() = upStream(a, "1", tv::AUDIO);
+  call<tv::MediaStreamAddResponse>("media_streams/add", add);
+  EXPECT_THAT(snapshot().first, UnorderedElementsAre(a, b));
+
+  // A search changes nothing.
+  search(a, tv::DOWN);
+  EXPECT_THAT(snapshot().first, ::testing::IsEmpty());
+
+  ASSERT_TRUE(kvoz().removeSession(a));
+  auto removal = snapshot();
+  ASSERT_THAT(removal.first, UnorderedElementsAre(a, b));
+  for (size_t i = 0; i < removal.first.size(); ++i) EXPECT_EQ(removal.second[i], removal.first[i] == b);
+
+  // A refused add tells nothing.
+  kvoz().setServerContentProvider([](const tv::MediaSession&, tv::MediaContent*) { return false; });
+  call<tv::MediaSessionAddResponse>("media_sessions/add", addRequest(false));
+  EXPECT_THAT(snapshot().first, ::testing::IsEmpty());
+  kvoz().setSessionChangeListener(nullptr);
+}
+
+TEST_F(LocalKvozBackendTest, DownStreamsTheServerSendsAreSearchedAndPushedToTheirSessionOnly) {
+  std::string a = addSession("meeting-1");
+  std::string b = addSession("meeting-1");
+  kvoz().takePushBatches(a);
+  tv::MediaStream synthetic = upStream("elsewhere", "synthetic-1-video", tv::VIDEO);
+  synthetic.set_participant_id("synthetic-1");
+
+  struct Refused {
+    const char* what;
+    std::string session;
+    std::vector<tv::MediaStream> streams;
+  };
+  tv::MediaStream unnamed = synthetic;
+  unnamed.clear_stream_id();
+  std::vector<tv::MediaStream> tooMany;
+  for (size_t i = 0; i <= kMaxKvozStreamsPerSession; ++i) {
+    tooMany.push_back(synthetic);
+    tooMany.back().set_stream_id("s" + std::to_string(i));
+  }
+  for (const Refused& row : std::vector<Refused>{{"unknown session", "kvoz-session-99", {synthetic}},
+                                                 {"no streams", a, {}},
+                                                 {"a stream without id", a, {synthetic, unnamed}},
+                                                 {"over the cap", a, tooMany}}) {
+    SCOPED_TRACE(row.what);
+    EXPECT_FALSE(kvoz().addDownStreams(row.session, row.streams));
+    EXPECT_TRUE(kvoz().streams(a, tv::DOWN).empty());
+    EXPECT_TRUE(kvoz().takePushBatches(a).empty());
+  }
+
+  int64_t before = kvoz().version(a, "down");
+  ASSERT_TRUE(kvoz().addDownStreams(a, {synthetic}));
+  auto found = search(a, tv::DOWN);
+  ASSERT_EQ(found.result_size(), 1);
+  EXPECT_EQ(found.result(0).session_id(), a);
+  EXPECT_EQ(found.result(0).direction(), tv::DOWN);
+  EXPECT_EQ(found.result(0).offer().ssrc(0), 2222u);
+  EXPECT_EQ(kvoz().version(a, "down"), before + 1);
+  auto batches = takeBatches(a, false);
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_EQ(batches[0].notification(0).push_notification().media_streams_push().modified(0).stream_id(),
+            "synthetic-1-video");
+  EXPECT_EQ(search(b, tv::DOWN).result_size(), 0);
+  EXPECT_TRUE(kvoz().takePushBatches(b).empty());
+}
+
+TEST_F(LocalKvozBackendTest, AnUpStreamRequestReachesItsOwnerOnly) {
+  std::string a = addSession("meeting-1");
+  std::string b = addSession("meeting-1");
+  tv::MediaStreamAddRequest add;
+  *add.add_resource() = upStream(a, "1", tv::VIDEO);
+  call<tv::MediaStreamAddResponse>("media_streams/add", add);
+  kvoz().takePushBatches(a);
+  kvoz().takePushBatches(b);
+
+  tv::StreamRequest request;
+  request.set_send(true);
+  request.mutable_resolution()->set_width(640);
+  request.mutable_resolution()->set_height(360);
+  EXPECT_FALSE(kvoz().requestUpStream(a, "no-such-stream", request));
+  EXPECT_FALSE(kvoz().requestUpStream("kvoz-session-99", "1", request));
+  EXPECT_TRUE(kvoz().takePushBatches(a).empty());
+
+  ASSERT_TRUE(kvoz().requestUpStream(a, "1", request));
+  auto up = kvoz().streams(a, tv::UP);
+  ASSERT_EQ(up.size(), 1u);
+  EXPECT_TRUE(up[0].request().send());
+  auto batches = takeBatches(a, false);
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_EQ(batches[0].notification(0).push_notification().media_streams_push().modified(0).request().resolution().width(),
+            640);
+  // The others' copies keep their own requests.
+  EXPECT_TRUE(kvoz().takePushBatches(b).empty());
+  EXPECT_FALSE(kvoz().streams(b, tv::DOWN)[0].has_request());
 }
 
 TEST_F(LocalKvozBackendTest, ModifyChangesOnlyTheFieldsSentAndTlsAddsATlsCandidate) {
