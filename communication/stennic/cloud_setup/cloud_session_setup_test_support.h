@@ -34,7 +34,7 @@
 #include "protos/wire/chat/frontend/tolvanes/push_batch.pb.h"
 
 namespace stennic {
-namespace {
+// Not anonymous: the fixture must be one class in all the test files.
 
 namespace tolvanes = ::chat::frontend::tolvanes;
 namespace sdk = ::com::zintra::wolk::mediaengines::sdk;
@@ -256,5 +256,4 @@ class CloudSessionSetupTest : public ::testing::Test, public sigslot::has_slots<
   int pushes_ = 0;
 };
 
-}  // namespace
 }  // namespace stennic

@@ -27,7 +27,7 @@ PassiveListener::~PassiveListener() {
   safety_->SetNotAlive();
 }
 
-void PassiveListener::SetSession(PlayoutLatencyControl* connection) {
+void PassiveListener::SetSession(MediaConnectionInterface* connection) {
   RTC_DCHECK_RUN_ON(&thread_checker_);
   connection_ = connection;
   RestartWalk();
@@ -37,7 +37,7 @@ void PassiveListener::SetSession(PlayoutLatencyControl* connection) {
   current_latency_seconds_ =
       reported && std::isfinite(*reported) ? *reported : config_.active_mode_latency_seconds;
   ScheduleStep(config_.initial_sync_delay_ms, /*first=*/true);
-  RTC_LOG(LS_WARNING) << "Synced with session: " << connection_->session_id();
+  RTC_LOG(LS_WARNING) << "Synced with session: " << connection_->signaling_connection_id();
 }
 
 void PassiveListener::SetPassive(bool passive) {

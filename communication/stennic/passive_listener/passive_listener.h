@@ -9,8 +9,8 @@
 // Threading: signalling thread only; steps are delayed tasks on the task
 // queue current at construction, guarded by a safety flag that a switch, a
 // new connection or destruction replaces.
-// Ownership: the media session owns the listener; the latency control (the
-// media connection) is borrowed and must outlive its use here or be replaced
+// Ownership: the media session owns the listener; the media connection is
+// borrowed and must outlive its use here or be replaced
 // with SetSession(nullptr) first.
 // Errors: a connection that refuses a latency leaves the current latency as
 // it was and the walk retries at the next step; a bad configuration is a
@@ -27,23 +27,9 @@
 #include <string>
 
 #include "communication/stennic/api/media_sources.h"
+#include "communication/stennic/newapi/connection/media_connection_interface.h"
 
 namespace stennic {
-
-// What the listener needs of the media connection.
-class PlayoutLatencyControl {
- public:
-  // Sets the minimum playout delay of every remote receiver; false when it
-  // could not be applied (no peer connection yet, or the feature is off).
-  virtual bool SetPlayoutLatency(double seconds) = 0;
-  // The last latency given, if any.
-  virtual std::optional<double> playout_latency() const = 0;
-  // For logs.
-  virtual std::string session_id() const = 0;
-
- protected:
-  virtual ~PlayoutLatencyControl() = default;
-};
 
 // The listener's timings and bounds; the defaults are what the media session uses.
 struct PassiveListenerConfig {
@@ -67,7 +53,7 @@ class PassiveListener : public sigslot::has_slots<> {
   PassiveListener& operator=(const PassiveListener&) = delete;
 
   // The media connection of the new connection pair, or null.
-  void SetSession(PlayoutLatencyControl* connection);
+  void SetSession(MediaConnectionInterface* connection);
   // Passive while the local microphone is muted.
   void SetPassive(bool passive);
   // Slot for the local audio source's SignalMuteStateChanged.
@@ -86,7 +72,7 @@ class PassiveListener : public sigslot::has_slots<> {
   RTC_NO_UNIQUE_ADDRESS webrtc::SequenceChecker thread_checker_;
   bool passive_ = false;
   double current_latency_seconds_;
-  PlayoutLatencyControl* connection_ = nullptr;
+  MediaConnectionInterface* connection_ = nullptr;
   rtc::scoped_refptr<webrtc::PendingTaskSafetyFlag> safety_;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "communication/stennic/newapi/connection/fake_media_connection.h"
 #include "platform/rtc/testing/LogCapture.h"
 #include "platform/rtc/testing/ManualTaskQueue.h"
 
@@ -19,7 +20,7 @@ namespace {
 using std::chrono::milliseconds;
 
 // A media connection that records every latency it is given, and when.
-class PassiveListenerTestConnection : public PlayoutLatencyControl {
+class PassiveListenerTestConnection : public FakeMediaConnection {
  public:
   struct Applied {
     int64_t at_ms;
@@ -28,7 +29,9 @@ class PassiveListenerTestConnection : public PlayoutLatencyControl {
 
   PassiveListenerTestConnection(platform::rtc::ManualTaskQueue* queue, std::string id,
                                 std::optional<double> reported = std::nullopt)
-      : queue_(queue), id_(std::move(id)), latency_(reported) {}
+      : queue_(queue), latency_(reported) {
+    set_signaling_connection_id(id);
+  }
   ~PassiveListenerTestConnection() override = default;
 
   bool SetPlayoutLatency(double seconds) override {
@@ -39,7 +42,6 @@ class PassiveListenerTestConnection : public PlayoutLatencyControl {
     return true;
   }
   std::optional<double> playout_latency() const override { return latency_; }
-  std::string session_id() const override { return id_; }
 
   int64_t NowMs() const {
     return std::chrono::duration_cast<milliseconds>(queue_->clock().now().time_since_epoch()).count();
@@ -51,7 +53,6 @@ class PassiveListenerTestConnection : public PlayoutLatencyControl {
 
  private:
   platform::rtc::ManualTaskQueue* queue_;
-  std::string id_;
   std::optional<double> latency_;
 };
 
@@ -72,7 +73,7 @@ class PassiveListenerTest : public ::testing::Test {
   void SetPassive(bool passive) {
     OnQueue([&] { listener_->SetPassive(passive); });
   }
-  void SetSession(PlayoutLatencyControl* connection) {
+  void SetSession(MediaConnectionInterface* connection) {
     OnQueue([&] { listener_->SetSession(connection); });
   }
   void Advance(int64_t ms) { queue_.advance(milliseconds(ms)); }

@@ -159,6 +159,13 @@ class StennicInternal : public sigslot::has_slots<> {
   const LocalVideoSources& local_video_sources() const { return local_video_sources_; }
   MediaConnectionInterface* new_media_connection() const { return new_media_connection_.get(); }
   const VideoCallOptions& options() const { return options_; }
+  // A client-side-encrypted meeting restarts its cloud connection with
+  // end_to_end_encrypted and raw_packetization set; the field trials and the
+  // next connection follow the changed options.
+  void EnableClientSideEncryptionOptions() {
+    options_.set_end_to_end_encrypted(true);
+    options_.set_raw_packetization(true);
+  }
   PlatformHelperInterface* platform_helper() const { return platform_helper_; }
   AnalyticsLogger* analytics_logger() const { return analytics_logger_.get(); }
   rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> peer_connection_factory() const;
@@ -194,7 +201,8 @@ class StennicInternal : public sigslot::has_slots<> {
   std::unique_ptr<AudioFrameProcessorManager> audio_frame_hook_;
   std::unique_ptr<SessionClientInterface> session_client_;
   std::unique_ptr<KvozRpcExecutor> collection_rpc_adapter_;
-  const VideoCallOptions options_;
+  // Changed only by EnableClientSideEncryptionOptions.
+  VideoCallOptions options_;
   std::unique_ptr<MediaConnectionInterface> media_connection_;
   std::unique_ptr<MediaConnectionInterface> new_media_connection_;
   // The set-ups report here; it outlives them.

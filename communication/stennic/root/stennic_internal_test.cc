@@ -453,8 +453,10 @@ TEST_F(StennicInternalTest, InvalidFieldTrialsBecomeEmpty) {
     SCOPED_TRACE(c.trials);
     Options options;
     options.set_rollout_flags(c.trials);
+    options.set_webrtc_field_trials(c.trials);
     SetUpRoot(options);
-    EXPECT_EQ(StennicInternal::InstalledFieldTrials(), c.want);
+    // The options' trials go after the fixed base.
+    EXPECT_EQ(StennicInternal::InstalledFieldTrials(), std::string(kBaseFieldTrials) + c.want);
     EXPECT_EQ(root_->field_trials().Lookup("WebRTC-Test"), std::string(c.want).empty() ? "" : "Enabled");
   }
   Options reset;

@@ -10,11 +10,15 @@
 #include <absl/container/flat_hash_set.h>
 #include <api/media_types.h>
 #include <api/scoped_refptr.h>
+#include <api/stats_types.h>
+#include <api/units/time_delta.h>
 #include <media/base/stream_params.h>
 #include <rtc_base/third_party/sigslot/sigslot.h>
 
 #include <string>
 #include <vector>
+
+#include "communication/stennic/levels/audio_info.h"
 
 namespace stennic {
 
@@ -42,6 +46,16 @@ class AudioChannelInterface : public virtual ChannelInterface {
  public:
   // Mutes the local track and the sender's encodings.
   virtual void SetMuted(bool muted) = 0;
+  // A statistics batch fetched by someone else (merged level polling); the
+  // channel turns it into audio levels.
+  virtual void OnStatsReports(const webrtc::StatsReports& /*reports*/) {}
+  // Polls the levels every |period| and reports each poll through
+  // SignalAudioInfo.
+  virtual void StartAudioLevelMonitor(webrtc::TimeDelta /*period*/) {}
+  virtual void StopAudioLevelMonitor() {}
+
+  // Every level poll, own or handed in.
+  sigslot::signal2<AudioChannelInterface*, const AudioInfo&> SignalAudioInfo;
 };
 
 class VideoChannelInterface : public virtual ChannelInterface {

@@ -43,6 +43,37 @@ bool FakeMediaConnection::Initialize(const LocalVideoSources& local_video_source
 
 void FakeMediaConnection::CreateOffer() { ++offers_created_; }
 
+void FakeMediaConnection::EnableP2P(rtc::scoped_refptr<RemoteAudioSourceInterface> audio,
+                                    rtc::scoped_refptr<RemoteVideoSourceInterface> video) {
+  p2p_enables_.emplace_back(std::move(audio), std::move(video));
+}
+
+std::optional<uint32_t> FakeMediaConnection::LookUpSpeakerSsrc(uint32_t speaker_ssrc) const {
+  auto it = speaker_ssrcs_.find(speaker_ssrc);
+  if (it == speaker_ssrcs_.end()) return std::nullopt;
+  return it->second;
+}
+
+void FakeMediaConnection::GetStats(std::unique_ptr<StatsReportHandler> handler) {
+  ++stats_requests_;
+  if (handler) pending_stats_.push_back(std::move(handler));
+}
+
+bool FakeMediaConnection::DeliverStats(const StatsResult& result) {
+  if (pending_stats_.empty()) return false;
+  std::unique_ptr<StatsReportHandler> handler = std::move(pending_stats_.front());
+  pending_stats_.erase(pending_stats_.begin());
+  (*handler)(this, result);
+  return true;
+}
+
+bool FakeMediaConnection::SetPlayoutLatency(double seconds) {
+  playout_latency_calls_.push_back(seconds);
+  if (!accept_playout_latency_) return false;
+  playout_latency_ = seconds;
+  return true;
+}
+
 bool FakeMediaConnection::SetLocalDescription(std::unique_ptr<cricket::SessionDescription> description) {
   if (!answers_.set_local_description || !description) return false;
   local_description_ = std::move(description);

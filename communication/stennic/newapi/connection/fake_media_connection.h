@@ -107,6 +107,23 @@ class FakeMediaConnection : public MediaConnectionInterface {
     stream_requests_[ssrc] = request;
   }
   void SetScreencast(bool screencast) override { screencast_ = screencast; }
+  bool no_codecs_negotiated() const override { return no_codecs_negotiated_; }
+  void SetMultiway(bool multiway) override { multiway_calls_.push_back(multiway); }
+  void SetRemoteParticipantCount(int count) override { participant_counts_.push_back(count); }
+  void EnableP2P(rtc::scoped_refptr<RemoteAudioSourceInterface> audio,
+                 rtc::scoped_refptr<RemoteVideoSourceInterface> video) override;
+  void DisableP2P() override { ++p2p_disables_; }
+  void SetP2PInputs(const P2PInputs& inputs) override { p2p_inputs_.push_back(inputs); }
+  void StartFrameEncryption() override { ++frame_encryption_starts_; }
+  std::optional<uint32_t> server_side_current_speaker() const override { return server_side_current_speaker_; }
+  std::optional<uint32_t> LookUpSpeakerSsrc(uint32_t speaker_ssrc) const override;
+  ContributingSourcesMap GetContributingSources() const override { return contributing_sources_; }
+  std::optional<int> GetPostDenoiserLevel() const override { return post_denoiser_level_; }
+  // Keeps the handler until the test delivers a result or drops it.
+  void GetStats(std::unique_ptr<StatsReportHandler> handler) override;
+  void UpdateStatisticsAverages() override { ++statistics_average_updates_; }
+  bool SetPlayoutLatency(double seconds) override;
+  std::optional<double> playout_latency() const override { return playout_latency_; }
   std::unique_ptr<DataChannelInterface> CreateDataChannel(const std::string& label, int settings) override;
   std::unique_ptr<DataChannelInterface> OpenPrenegotiatedDataChannel(const std::string& label) override;
   void AddDataChannelConfig(const std::string& label, const DataChannelConfig& config) override;
@@ -121,6 +138,22 @@ class FakeMediaConnection : public MediaConnectionInterface {
     audio_channel_ = audio;
     video_channel_ = video;
   }
+  void set_no_codecs_negotiated(bool none) { no_codecs_negotiated_ = none; }
+  void set_contributing_sources(ContributingSourcesMap sources) { contributing_sources_ = std::move(sources); }
+  void set_post_denoiser_level(std::optional<int> level) { post_denoiser_level_ = level; }
+  void set_server_side_current_speaker(std::optional<uint32_t> ssrc) { server_side_current_speaker_ = ssrc; }
+  // Contributing SSRC -> the received audio stream that carried it last.
+  void set_speaker_ssrc(uint32_t speaker_ssrc, uint32_t stream_ssrc) { speaker_ssrcs_[speaker_ssrc] = stream_ssrc; }
+  // Whether SetPlayoutLatency applies (the real one refuses without a peer
+  // connection or with passive listeners off).
+  void set_accept_playout_latency(bool accept) { accept_playout_latency_ = accept; }
+  // Calls the oldest pending statistics handler with |result|; false when
+  // none waits.
+  bool DeliverStats(const StatsResult& result);
+  // Drops the pending handlers uncalled, as a released connection does.
+  void DropPendingStats() { pending_stats_.clear(); }
+  size_t pending_stats_requests() const { return pending_stats_.size(); }
+  int stats_requests() const { return stats_requests_; }
   // As a viewer connection on virtual video streams.
   void set_uses_endpoint_stream_ids(bool uses) { uses_endpoint_stream_ids_ = uses; }
 
@@ -161,6 +194,20 @@ class FakeMediaConnection : public MediaConnectionInterface {
   FakeDataChannel* data_channel(const std::string& label) const;
   // Labels in the order they were asked for, alive or not.
   const std::vector<std::string>& requested_data_channels() const { return requested_data_channels_; }
+  const std::vector<bool>& multiway_calls() const { return multiway_calls_; }
+  const std::vector<int>& participant_counts() const { return participant_counts_; }
+  // (audio source, video source) of the EnableP2P calls, in order.
+  const std::vector<std::pair<rtc::scoped_refptr<RemoteAudioSourceInterface>,
+                              rtc::scoped_refptr<RemoteVideoSourceInterface>>>&
+  p2p_enables() const {
+    return p2p_enables_;
+  }
+  int p2p_disables() const { return p2p_disables_; }
+  const std::vector<P2PInputs>& p2p_inputs() const { return p2p_inputs_; }
+  int frame_encryption_starts() const { return frame_encryption_starts_; }
+  int statistics_average_updates() const { return statistics_average_updates_; }
+  // Every latency asked for, applied or not.
+  const std::vector<double>& playout_latency_calls() const { return playout_latency_calls_; }
   // Runs in the destructor, so tests can see when the owner let go.
   void set_on_destroyed(std::function<void()> on_destroyed) { on_destroyed_ = std::move(on_destroyed); }
 
@@ -203,6 +250,24 @@ class FakeMediaConnection : public MediaConnectionInterface {
   std::vector<std::string> additional_data_channels_;
   std::vector<std::string> requested_data_channels_;
   std::map<std::string, FakeDataChannel*> live_channels_;
+  bool no_codecs_negotiated_ = false;
+  ContributingSourcesMap contributing_sources_;
+  std::optional<int> post_denoiser_level_;
+  std::vector<bool> multiway_calls_;
+  std::vector<int> participant_counts_;
+  std::vector<std::pair<rtc::scoped_refptr<RemoteAudioSourceInterface>, rtc::scoped_refptr<RemoteVideoSourceInterface>>>
+      p2p_enables_;
+  int p2p_disables_ = 0;
+  std::vector<P2PInputs> p2p_inputs_;
+  int frame_encryption_starts_ = 0;
+  std::optional<uint32_t> server_side_current_speaker_;
+  std::map<uint32_t, uint32_t> speaker_ssrcs_;
+  std::vector<std::unique_ptr<StatsReportHandler>> pending_stats_;
+  int stats_requests_ = 0;
+  int statistics_average_updates_ = 0;
+  bool accept_playout_latency_ = true;
+  std::optional<double> playout_latency_;
+  std::vector<double> playout_latency_calls_;
   std::shared_ptr<bool> alive_;
   std::function<void()> on_destroyed_;
 };

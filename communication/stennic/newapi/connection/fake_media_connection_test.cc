@@ -62,5 +62,34 @@ TEST(FakeMediaConnectionTest, ChannelOutlivingItsConnectionIsSafe) {
   channel.reset();
 }
 
+class CountingStatsHandler : public StatsReportHandler {
+ public:
+  CountingStatsHandler(int* calls, int* destroyed) : calls_(calls), destroyed_(destroyed) {}
+  ~CountingStatsHandler() override { ++*destroyed_; }
+  void operator()(MediaConnectionInterface*, const StatsResult&) override { ++*calls_; }
+
+ private:
+  int* calls_;
+  int* destroyed_;
+};
+
+// Statistics handlers are called at most once, in order, and destroyed
+// whether called or dropped.
+TEST(FakeMediaConnectionTest, StatsHandlersRunOnceOrAreDropped) {
+  FakeMediaConnection connection;
+  int calls = 0;
+  int destroyed = 0;
+  connection.GetStats(std::make_unique<CountingStatsHandler>(&calls, &destroyed));
+  connection.GetStats(std::make_unique<CountingStatsHandler>(&calls, &destroyed));
+  EXPECT_TRUE(connection.DeliverStats(StatsResult()));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(destroyed, 1);
+  connection.DropPendingStats();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(destroyed, 2);
+  EXPECT_FALSE(connection.DeliverStats(StatsResult()));
+  EXPECT_EQ(connection.stats_requests(), 2);
+}
+
 }  // namespace
 }  // namespace stennic

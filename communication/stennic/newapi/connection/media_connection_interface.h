@@ -8,7 +8,12 @@
 // Errors: operations the peer connection can refuse return false (or null)
 // and log why; the connection then stays as it was.
 
+#include <absl/container/flat_hash_map.h>
 #include <api/peer_connection_interface.h>
+#include <api/scoped_refptr.h>
+#include <api/stats/rtc_stats_report.h>
+#include <api/stats_types.h>
+#include <rtc_base/logging.h>
 #include <rtc_base/third_party/sigslot/sigslot.h>
 
 #include <cstdint>
@@ -18,7 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "communication/stennic/api/media_sources.h"
 #include "communication/stennic/dcrpc/data_channel_interface.h"
+#include "communication/stennic/levels/audio_info.h"
 #include "communication/stennic/newapi/connection/data_channel_config.h"
 #include "communication/stennic/newapi/connection/local_video_source_internal.h"
 #include "communication/stennic/streams/stream_request.h"
@@ -29,9 +36,16 @@ class Candidate;
 class SessionDescription;
 }  // namespace cricket
 
+namespace webrtc {
+class Clock;
+}  // namespace webrtc
+
 namespace stennic {
 
 class AudioChannelInterface;
+class MediaConnectionInterface;
+class P2PStatsSinkInterface;
+class PlatformHelperInterface;
 class ChannelInterface;
 class VideoChannelInterface;
 
@@ -47,6 +61,34 @@ enum class ConnectState : int {
 const char* ConnectStateName(ConnectState state);
 
 using MediaStateChangeReason = com::zintra::wolk::mediaengines::sdk::MediaStateChangeReason;
+
+// One statistics answer of a media connection. It lives until the handler
+// returns.
+struct StatsResult {
+  // The legacy reports; what the audio levels and the data points read.
+  webrtc::StatsReports reports;
+  // The standard report, when the connection fetched one (may be null).
+  rtc::scoped_refptr<const webrtc::RTCStatsReport> standard_report;
+  // Received SSRC -> the SSRC the media session knows the stream by.
+  absl::flat_hash_map<uint32_t, uint32_t> ssrc_map;
+};
+
+// Called at most once by the connection, which owns it from GetStats on.
+class StatsReportHandler {
+ public:
+  virtual ~StatsReportHandler() = default;
+  virtual void operator()(MediaConnectionInterface* connection, const StatsResult& result) = 0;
+};
+
+// What the connection needs for a peer-to-peer path beside the cloud one.
+struct P2PInputs {
+  std::string local_participant_id;
+  PlatformHelperInterface* platform_helper = nullptr;
+  webrtc::Clock* clock = nullptr;
+  // Null without a statistics manager.
+  P2PStatsSinkInterface* stats_sink = nullptr;
+  rtc::scoped_refptr<LocalAudioSourceInterface> local_audio_source;
+};
 
 class MediaConnectionInterface {
  public:
@@ -111,6 +153,52 @@ class MediaConnectionInterface {
   virtual void SetStreamRequest(uint32_t ssrc, const streams::StreamRequest& request) = 0;
   // Whether the local video is screen content.
   virtual void SetScreencast(bool screencast) = 0;
+
+  // Asked when a connection pair is made: the remote description carried no
+  // codec both sides support.
+  virtual bool no_codecs_negotiated() const { return false; }
+  // Multiway changes the preferred send codecs.
+  virtual void SetMultiway(bool /*multiway*/) {}
+  virtual void SetRemoteParticipantCount(int /*count*/) {}
+
+  // Peer-to-peer path to one participant beside the cloud one; both do
+  // nothing without a peer-to-peer handler (which the inputs configure).
+  virtual void EnableP2P(rtc::scoped_refptr<RemoteAudioSourceInterface> /*audio*/,
+                         rtc::scoped_refptr<RemoteVideoSourceInterface> /*video*/) {
+    RTC_LOG(LS_WARNING) << "EnableP2P not supported by this media connection.";
+  }
+  virtual void DisableP2P() {}
+  virtual void SetP2PInputs(const P2PInputs& /*inputs*/) {
+    RTC_LOG(LS_WARNING) << "Peer-to-peer not supported by this media connection.";
+  }
+
+  // The session holds a frame-encryption holder: start using it.
+  virtual void StartFrameEncryption() {
+    RTC_LOG(LS_WARNING) << "Frame encryption not supported by this media connection.";
+  }
+
+  // The SSRC the back end names as the current speaker, if any.
+  virtual std::optional<uint32_t> server_side_current_speaker() const { return std::nullopt; }
+  // The received audio stream that most recently carried |speaker_ssrc| as a
+  // contributing source.
+  virtual std::optional<uint32_t> LookUpSpeakerSsrc(uint32_t /*speaker_ssrc*/) const { return std::nullopt; }
+
+  // Per received audio stream SSRC, its contributing sources, oldest first.
+  virtual ContributingSourcesMap GetContributingSources() const { return {}; }
+  // The post-denoiser speech level (0-5); none when stale or unavailable.
+  virtual std::optional<int> GetPostDenoiserLevel() const { return std::nullopt; }
+
+  // The handler is called later on the signalling thread, or dropped unused
+  // once the connection released its resources (or never fetches).
+  virtual void GetStats(std::unique_ptr<StatsReportHandler> /*handler*/) {}
+  // Folds the 100 ms samples into the per-second averages.
+  virtual void UpdateStatisticsAverages() {}
+
+  // Minimum playout delay of every remote receiver; false when not applied
+  // (no peer connection, or passive listeners off).
+  virtual bool SetPlayoutLatency(double /*seconds*/) { return false; }
+  // The last latency given, if any.
+  virtual std::optional<double> playout_latency() const { return std::nullopt; }
 
   // Null (logged "Failed to create data channel " + label) on failure.
   virtual std::unique_ptr<DataChannelInterface> CreateDataChannel(const std::string& label, int settings) = 0;

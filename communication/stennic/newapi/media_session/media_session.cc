@@ -1,6 +1,7 @@
 #include "communication/stennic/newapi/media_session/media_session.h"
 
 #include <api/task_queue/task_queue_base.h>
+#include <system_wrappers/include/clock.h>
 #include <api/make_ref_counted.h>
 #include <rtc_base/checks.h>
 #include <rtc_base/helpers.h>
@@ -13,6 +14,7 @@
 #include "communication/stennic/collections/batch_sync_manager.h"
 #include "communication/stennic/api/analytics_logger.h"
 #include "communication/stennic/kvoz/kvoz_client.h"
+#include "communication/stennic/levels/audio_levels.h"
 #include "communication/stennic/dcrpc/data_channel_interface.h"
 #include "communication/stennic/newapi/connection/channel_interface.h"
 #include "communication/stennic/newapi/session_client/session_client_interface.h"
@@ -146,6 +148,10 @@ MediaSession::MediaSession(std::unique_ptr<StennicInternal> internal,
     push->SignalPush.connect(this, &MediaSession::OnMeetingsPushReceivedFromInternal);
     push->SignalMeetingsPush.connect(this, &MediaSession::OnMeetingsPushReceivedFromInternal);
   }
+  audio_levels_.SignalAudioLevelsChanged.connect(this, &MediaSession::OnAudioLevelsChanged);
+  // Captions, the cloud denoiser and blur and some pushes keep the call on
+  // the cloud.
+  p2p_blocker_.Connect(this);
 }
 
 MediaSession::~MediaSession() {
@@ -156,6 +162,10 @@ MediaSession::~MediaSession() {
 
 void MediaSession::set_stats_manager_for_testing(std::unique_ptr<StatsManager> manager) {
   stats_manager_ = std::move(manager);
+}
+
+void MediaSession::set_cse_key_manager(std::unique_ptr<CseKeyManagerInterface> key_manager) {
+  cse_key_manager_ = std::move(key_manager);
 }
 
 const VideoCallOptions& MediaSession::options() const { return internal_->options(); }
@@ -309,16 +319,24 @@ void MediaSession::set_signaling_connection_factory(rtc::scoped_refptr<Signaling
 }
 
 std::unique_ptr<ConnectionPair> MediaSession::MakeConnectionPair(MediaConnectionInterface* connection,
-                                                                 const std::string& media_session_id) {
-  if (!connection->remote_description() || MediaSessionNoCodecsNegotiated(*connection->remote_description())) {
+                                                                 const std::string& media_session_id, bool failover) {
+  if (connection->no_codecs_negotiated() || !connection->remote_description() ||
+      MediaSessionNoCodecsNegotiated(*connection->remote_description())) {
     // Usually inside the connection's own signal: the disconnect runs after
     // it returns.
     RTC_LOG(LS_ERROR) << kMediaSessionNoCodecsError;
     AsyncDisconnect(sdk::SIGNALING_ERROR);
     return nullptr;
   }
-  return std::make_unique<ConnectionPair>(connection, signaling_connection_factory_->Create(connection, media_session_id),
-                                          options().optimize_video_stream_registration(),
+  std::unique_ptr<SignalingConnectionInterface> signaling =
+      failover ? signaling_connection_factory_->CreateAfterFailover(connection, media_session_id)
+               : signaling_connection_factory_->Create(connection, media_session_id);
+  if (!signaling) {
+    // The factory logged why (a viewer without its data channels).
+    AsyncDisconnect(sdk::SIGNALING_ERROR);
+    return nullptr;
+  }
+  return std::make_unique<ConnectionPair>(connection, std::move(signaling), options().optimize_video_stream_registration(),
                                           local_video_source_list_.internal_sources());
 }
 
@@ -332,15 +350,39 @@ bool MediaSession::CreateSessionPair() {
                      << "] until the signaling connection factory is available.";
     return false;
   }
-  // Client-side encryption restarts the cloud connection once its key
-  // manager exists; until then every meeting takes the plain path.
-  std::unique_ptr<ConnectionPair> pair = MakeConnectionPair(connection, id);
+  // An encrypted meeting restarts its cloud connection once, with encryption.
+  if (cse_key_manager_ && cse_key_manager_->has_key_access_data() && !options().end_to_end_encrypted()) {
+    return CreateCseMediaConnection(connection);
+  }
+  std::unique_ptr<ConnectionPair> pair = MakeConnectionPair(connection, id, /*failover=*/false);
   if (!pair) return false;
   if (pair->signaling_connection()->session_state() == SignalingConnectionInterface::kConnected &&
       (media_state_ == sdk::CONNECTING || media_state_ == sdk::WAITING)) {
     SetMediaState(sdk::CONNECTED, sdk::USER_REQUEST);
   }
   SwitchToConnectionPair(std::move(pair));
+  if (options().has_p2p_config() && !options().end_to_end_encrypted() && !IsViewer()) {
+    P2PInputs inputs;
+    inputs.local_participant_id = local_participant_id_;
+    inputs.platform_helper = platform_helper_;
+    inputs.clock = webrtc::Clock::GetRealTimeClock();
+    inputs.stats_sink = stats_manager_ ? stats_manager_->p2p_stats_sink() : nullptr;
+    inputs.local_audio_source = local_audio_source_;
+    connection->SetP2PInputs(inputs);
+  }
+  return true;
+}
+
+bool MediaSession::CreateCseMediaConnection(MediaConnectionInterface* connection) {
+  RTC_LOG(LS_INFO) << "Enabling end_to_end_encrypted and raw_packetization in VideoCallOptions for CSE ";
+  internal_->EnableClientSideEncryptionOptions();
+  internal_->InitializeFieldTrials();
+  if (!internal_->CreateNewCloudSession()) {
+    RTC_LOG(LS_ERROR) << "Unexpected: unable to create new cse media connection.";
+    AsyncDisconnect(sdk::CSE_CONNECT);
+    return false;
+  }
+  internal_->SignalMediaConnectionReplaced.connect(this, &MediaSession::OnCloudSessionChanged);
   return true;
 }
 
@@ -356,6 +398,10 @@ void MediaSession::SwitchToConnectionPair(std::unique_ptr<ConnectionPair> to_con
   caption_processor_.reset();
   reactions_processor_.reset();
   k12v_sync_processor_.reset();
+  MediaConnectionInterface* media = to_connection_pair->media_connection();
+  if (stats_manager_) stats_manager_->MonitorSession(media);
+  if (passive_listener_) passive_listener_->SetSession(media);
+  if (dependencies_ && dependencies_->frame_encryption_holder()) media->StartFrameEncryption();
   // The old pair goes first: it releases its signalling connection and the
   // old media connection's session resources.
   active_connection_pair_ = std::move(to_connection_pair);
@@ -374,6 +420,7 @@ void MediaSession::SwitchToConnectionPair(std::unique_ptr<ConnectionPair> to_con
   SourceChangeHint<RemoteAudioSourceInterface> audio_hint;
   MediaSessionMigrateRemoteSources(remote_video_sources_, signaling->video_sources(), video_hint);
   MediaSessionMigrateRemoteSources(remote_audio_sources_, signaling->audio_sources(), audio_hint);
+  media->SetRemoteParticipantCount(RemoteParticipantCount());
   active_connection_pair_->set_enabled(true);
   // The new connection may ask the local streams for something else.
   for (const rtc::scoped_refptr<LocalVideoSource>& source : local_video_source_list_.sources()) {
@@ -383,6 +430,7 @@ void MediaSession::SwitchToConnectionPair(std::unique_ptr<ConnectionPair> to_con
   }
   if (!video_hint.added.empty() || !video_hint.removed.empty()) SignalRemoteVideoSourcesChanged(video_hint);
   if (!audio_hint.added.empty() || !audio_hint.removed.empty()) SignalRemoteAudioSourcesChanged(audio_hint);
+  StartAudioLevelPolling();
   CreateReactionsProcessor();
   CreateK12vSyncProcessor();
   if (captions_were_on) {
@@ -403,15 +451,88 @@ bool MediaSession::TryEnableP2P() {
     RTC_LOG(LS_WARNING) << "TryEnableP2P without active_connection_pair_ or media_connection";
     return false;
   }
-  // The media connection has no peer-to-peer path yet: stay on the cloud.
-  return false;
+  // One remote participant with one audio and one video source.
+  if (remote_audio_sources_.size() != 1 || remote_video_sources_.size() != 1) return false;
+  const RemoteSourceSet<RemoteAudioSourceProxy>& audio = remote_audio_sources_.begin()->second;
+  const RemoteSourceSet<RemoteVideoSourceProxy>& video = remote_video_sources_.begin()->second;
+  if (audio.size() != 1 || video.size() != 1) return false;
+  active_connection_pair_->media_connection()->EnableP2P(rtc::scoped_refptr<RemoteAudioSourceInterface>(audio.begin()->get()),
+                                                         rtc::scoped_refptr<RemoteVideoSourceInterface>(video.begin()->get()));
+  return true;
+}
+
+void MediaSession::StartAudioLevelPolling() {
+  RTC_CHECK(active_connection_pair_) << "active_connection_pair_";
+  // Server-set options never stop the process: a period that does not
+  // divide one second is logged and replaced.
+  const webrtc::TimeDelta period = AudioPollPeriodFromOption(options().audio_monitor_poll_period_millis());
+  MediaConnectionInterface* connection = active_connection_pair_->media_connection();
+  AudioChannelInterface* channel = connection ? connection->audio_channel() : nullptr;
+  if (!channel) return;
+  channel->SignalAudioInfo.connect(this, &MediaSession::OnAudioLevels);
+  if (!options().merge_get_stats_polling()) channel->StartAudioLevelMonitor(period);
+}
+
+void MediaSession::OnAudioLevels(AudioChannelInterface* channel, const AudioInfo& info) {
+  MediaConnectionInterface* connection = active_connection_pair_ ? active_connection_pair_->media_connection() : nullptr;
+  // A poll of an earlier pair's channel.
+  if (!connection || connection->audio_channel() != channel) return;
+  audio_levels_.OnAudioLevels(info);
+}
+
+void MediaSession::OnAudioLevelsChanged(const std::vector<rtc::scoped_refptr<LocalAudioSourceInterface>>& local,
+                                        const SourceSet<RemoteAudioSourceInterface>& remote) {
+  SignalAudioLevels(local, remote);
+}
+
+bool MediaSession::AudioLevelsSession::virtual_audio_streams_set() const {
+  MediaConnectionInterface* connection = session_->media_connection();
+  return connection && connection->has_virtual_audio_streams();
+}
+
+ContributingSourcesMap MediaSession::AudioLevelsSession::GetContributingSources() {
+  MediaConnectionInterface* connection = session_->media_connection();
+  return connection ? connection->GetContributingSources() : ContributingSourcesMap();
+}
+
+std::optional<int> MediaSession::AudioLevelsSession::GetPostDenoiserLevel() {
+  MediaConnectionInterface* connection = session_->media_connection();
+  return connection ? connection->GetPostDenoiserLevel() : std::nullopt;
+}
+
+rtc::scoped_refptr<LocalAudioSourceInterface> MediaSession::AudioLevelsSession::local_audio_source() {
+  return session_->local_audio_source_;
+}
+
+void MediaSession::AudioLevelsSession::SetAudioLevel(RemoteAudioSourceInterface* source, int level) {
+  if (auto* proxy = dynamic_cast<RemoteAudioSourceProxy*>(source)) proxy->set_audio_level(static_cast<float>(level));
+}
+
+void MediaSession::AudioLevelsSession::SetAudioLevel(LocalAudioSourceInterface* source, int level) {
+  if (source && source == session_->local_audio_source_.get()) session_->local_audio_source_->set_audio_level(level);
+}
+
+int MediaSession::RemoteParticipantCount() const {
+  size_t count = remote_video_sources_.size();
+  for (const auto& [endpoint, proxies] : remote_audio_sources_) {
+    if (!remote_video_sources_.contains(endpoint)) ++count;
+  }
+  return static_cast<int>(count);
 }
 
 void MediaSession::MaybeDisableP2P() {
   if (!options().has_p2p_config()) return;
   if (!active_connection_pair_ || !active_connection_pair_->media_connection()) {
     RTC_LOG(LS_WARNING) << "MaybeDisableP2P without active_connection_pair_ or media_connection";
+    return;
   }
+  active_connection_pair_->media_connection()->DisableP2P();
+}
+
+void MediaSession::OnJoinComplete() {
+  if (IgnoreWhenDisconnected("OnJoinComplete")) return;
+  if (stats_manager_) stats_manager_->OnCallStarted();
+  internal_->OnJoinComplete();
 }
 
 void MediaSession::OnSignalingStateChanged(SignalingConnectionInterface* connection,
@@ -422,7 +543,7 @@ void MediaSession::OnSignalingStateChanged(SignalingConnectionInterface* connect
   if (connection != active_signaling_connection()) return;
   if (connection->session_state() == SignalingConnectionInterface::kConnected &&
       (media_state_ == sdk::CONNECTING || media_state_ == sdk::WAITING)) {
-    internal_->OnJoinComplete();
+    OnJoinComplete();
     SetMediaState(sdk::CONNECTED, sdk::USER_REQUEST);
     return;
   }
@@ -485,11 +606,14 @@ void MediaSession::OnCloudSessionChanged(MediaConnectionInterface* old_connectio
     return;
   }
   RTC_LOG(LS_INFO) << "[Reflector failover]: switching to the new cloud session.";
-  std::unique_ptr<ConnectionPair> pair = MakeConnectionPair(new_connection, new_connection->signaling_connection_id());
+  std::unique_ptr<ConnectionPair> pair =
+      MakeConnectionPair(new_connection, new_connection->signaling_connection_id(), /*failover=*/true);
   if (!pair) {
-    // The old pair borrows the connection the root destroys right after
-    // this signal.
+    // The old pair, the statistics and the passive listener borrow the
+    // connection the root destroys right after this signal.
     ReleaseConnectionPair();
+    if (stats_manager_) stats_manager_->StopMonitoring();
+    if (passive_listener_) passive_listener_->SetSession(nullptr);
     return;
   }
   SwitchToConnectionPair(std::move(pair));
@@ -610,9 +734,18 @@ void MediaSession::set_meeting_code(const std::string&) { IgnoreWhenDisconnected
 
 void MediaSession::set_synthetic_id(const std::string&) { IgnoreWhenDisconnected("set_synthetic_id"); }
 
-void MediaSession::ReportStartInformation(int, int, const StartInformation&, const UtmParameter&, bool) {}
-bool MediaSession::ReportEndCause(int) { return false; }
-void MediaSession::ReportLogData(const chat::frontend::tolvanes::LogData&, const std::string&) {}
+// The start-up entry's content (|info|, |utm|) comes with the statistics
+// subsystem; the manager keeps the first report.
+void MediaSession::ReportStartInformation(int start_action, int startup_event_code, const StartInformation&,
+                                          const UtmParameter&, bool is_companion) {
+  if (stats_manager_) stats_manager_->ReportStartInformation(start_action, startup_event_code, is_companion);
+}
+bool MediaSession::ReportEndCause(int end_cause) {
+  return stats_manager_ ? stats_manager_->ReportEndCause(end_cause) : false;
+}
+void MediaSession::ReportLogData(const chat::frontend::tolvanes::LogData& log_data, const std::string& session_id) {
+  if (stats_manager_) stats_manager_->ReportLogData(log_data, session_id);
+}
 
 const VideoCallOptions& MediaSession::FactoryMediaSession::video_call_options() const { return session_->options(); }
 std::vector<rtc::scoped_refptr<VideoSourceInterface>> MediaSession::FactoryMediaSession::local_video_sources() const {
@@ -630,9 +763,9 @@ MediaSession::FactoryMediaSession::local_video_sources_internal() const {
 void MediaSession::FactoryMediaSession::UpdateLocalDownstreamAvailability(bool available) {
   session_->UpdateLocalDownstreamAvailability(available);
 }
-// The key manager that wants every downstream stream comes with client-side
-// encryption.
-void MediaSession::FactoryMediaSession::OnDownstreamStreamChanged(const chat::frontend::tolvanes::MediaStream&) {}
+void MediaSession::FactoryMediaSession::OnDownstreamStreamChanged(const chat::frontend::tolvanes::MediaStream& stream) {
+  if (session_->cse_key_manager_) session_->cse_key_manager_->OnStreamChanged(stream);
+}
 KvozClient* MediaSession::FactoryMediaSession::kvoz_client() const {
   return session_->dependencies_ ? session_->dependencies_->kvoz_client() : nullptr;
 }

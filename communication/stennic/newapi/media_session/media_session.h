@@ -38,8 +38,11 @@
 #include "communication/stennic/newapi/factories/signaling_connection_factory_interface.h"
 #include "communication/stennic/newapi/factories/signaling_connection_factory_media_session.h"
 #include "communication/stennic/newapi/local_sources/local_video_source_list.h"
+#include "communication/stennic/newapi/media_session/cse_key_manager.h"
 #include "communication/stennic/newapi/p2p_blocker/p2p_blocker.h"
 #include "communication/stennic/newapi/proxies/remote_media_source_proxies.h"
+#include "communication/stennic/newapi/signaling/viewer_message_sender_interface.h"
+#include "communication/stennic/newapi/stats/media_session_audio_levels.h"
 #include "communication/stennic/newapi/stats/stats_connection.h"
 #include "communication/stennic/processors/caption_processor.h"
 #include "communication/stennic/processors/k12v_sync_processor.h"
@@ -56,6 +59,7 @@ class BatchSyncManager;
 struct BinauralSourcePosition;
 class FrameEncryptionHolder;
 class AnalyticsLogger;
+class AudioChannelInterface;
 class ChannelInterface;
 class KvozClient;
 class LocalAudioSource;
@@ -69,16 +73,6 @@ class StennicInternal;
 // Start-up failure code the call kit records when a session ends without
 // joining.
 int StartupFailureCodeForReason(MediaStateChangeReason reason);
-
-// What a signalling connection with a viewer channel implements: the
-// session hands viewer messages to it.
-class ViewerMessageSenderInterface {
- public:
-  virtual ~ViewerMessageSenderInterface() = default;
-  virtual void SendViewerMessage(std::unique_ptr<communication::media::viewer::ViewerChannelFromClient> message,
-                                 const ViewerCallOptions& options, const std::string& request_name,
-                                 std::function<void(absl::Status)> callback) = 0;
-};
 
 // Sets |source|'s level to |level| or, with |decay|, to the larger of
 // |level| and three quarters of its current one, so a falling level fades.
@@ -158,6 +152,10 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
   MediaStateChangeReason media_state_reason() const { return media_state_reason_; }
   // For sessions made with |build_stats| false.
   void set_stats_manager_for_testing(std::unique_ptr<StatsManager> manager);
+  // The key manager of a client-side-encrypted meeting (the meeting binding
+  // hands it the key-access data); null until one is set.
+  void set_cse_key_manager(std::unique_ptr<CseKeyManagerInterface> key_manager);
+  CseKeyManagerInterface* cse_key_manager() const { return cse_key_manager_.get(); }
 
   virtual void set_tolvane_id(const std::string& id);
   virtual void set_local_participant_id(const std::string& id);
@@ -283,10 +281,33 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
     MediaSession* const session_;
   };
 
+  // What the audio-level tracker reads of the session.
+  class AudioLevelsSession : public AudioLevelSessionInterface {
+   public:
+    explicit AudioLevelsSession(MediaSession* session) : session_(session) {}
+    const VideoCallOptions& options() const override { return session_->options(); }
+    bool has_active_connection_pair() const override { return session_->active_connection_pair_ != nullptr; }
+    bool virtual_audio_streams_set() const override;
+    ContributingSourcesMap GetContributingSources() override;
+    std::optional<int> GetPostDenoiserLevel() override;
+    rtc::scoped_refptr<RemoteAudioSourceInterface> GetAudioSourceForSsrc(uint32_t ssrc) override {
+      return session_->GetAudioSourceForSsrc(ssrc);
+    }
+    rtc::scoped_refptr<LocalAudioSourceInterface> local_audio_source() override;
+    void SetAudioLevel(RemoteAudioSourceInterface* source, int level) override;
+    void SetAudioLevel(LocalAudioSourceInterface* source, int level) override;
+    AnalyticsLogger* analytics_logger() override { return session_->analytics_logger_.get(); }
+    const std::string& session_id() const override { return session_->media_session_id_; }
+
+   private:
+    MediaSession* const session_;
+  };
+
   // A pair for |connection| over a new signalling connection; null (logged,
-  // disconnect posted) when the connection negotiated no codecs.
+  // disconnect posted) when the connection negotiated no codecs or the
+  // factory could build no signalling connection.
   std::unique_ptr<ConnectionPair> MakeConnectionPair(MediaConnectionInterface* connection,
-                                                     const std::string& media_session_id);
+                                                     const std::string& media_session_id, bool failover);
   void SwitchToConnectionPair(std::unique_ptr<ConnectionPair> to_connection_pair);
   void ListenToCloudConnection(MediaConnectionInterface* connection);
   void OnSignalingStateChanged(SignalingConnectionInterface* connection,
@@ -304,6 +325,18 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
   void UpdateSignalingStreamRequest(uint32_t ssrc, const streams::StreamRequest& request);
   bool TryEnableP2P();
   void MaybeDisableP2P();
+  // Follows the active pair's audio levels: the channel's own monitor, or
+  // the statistics poll when merged.
+  void StartAudioLevelPolling();
+  void OnAudioLevels(AudioChannelInterface* channel, const AudioInfo& info);
+  void OnAudioLevelsChanged(const std::vector<rtc::scoped_refptr<LocalAudioSourceInterface>>& local,
+                            const SourceSet<RemoteAudioSourceInterface>& remote);
+  // Endpoints with a remote audio or video source.
+  int RemoteParticipantCount() const;
+  // Restarts the cloud connection with client-side encryption on; false
+  // (disconnect posted) when the root cannot.
+  bool CreateCseMediaConnection(MediaConnectionInterface* connection);
+  void OnJoinComplete();
 
   bool IgnoreWhenDisconnected(const char* operation) const;
 
@@ -353,6 +386,9 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
   std::set<int> first_packet_media_types_;
   std::unique_ptr<AnalyticsLogger> analytics_logger_;
   std::unique_ptr<StatsManager> stats_manager_;
+  std::unique_ptr<CseKeyManagerInterface> cse_key_manager_;
+  AudioLevelsSession audio_levels_session_{this};
+  MediaSessionAudioLevels audio_levels_{&audio_levels_session_};
   std::unique_ptr<PassiveListener> passive_listener_;
   std::optional<MediaStateChangeReason> pending_disconnect_reason_;
   bool viewer_leave_pending_ = false;
@@ -393,6 +429,13 @@ using StennicInternalMaker = std::function<std::unique_ptr<StennicInternal>(
 std::unique_ptr<SessionClientInterface> CreateSessionClient(const VideoCallOptions& options,
                                                             PlatformHelperInterface* platform_helper,
                                                             KvozRpcExecutor* kvoz_executor);
+
+// Values of the options' binaural audio state (field 208).
+inline constexpr int kBinauralAudioStateNotAvailable = 1;
+inline constexpr int kBinauralAudioStateEnabled = 3;
+// Creation step: switches binaural rendering on (state 3) or off (0, 2);
+// "not available" leaves it alone. A refusal is logged; the session goes on.
+void ApplyInitialBinauralAudioState(MediaSession* session, const VideoCallOptions& options);
 
 // The media library's factory (a stennic::MediaSessionFactory). Null when
 // |platform_helper| is null or the root fails to set up.

@@ -8,6 +8,7 @@
 #include "communication/stennic/api/platform_helper_interface.h"
 #include "communication/stennic/collections/batch_sync_manager.h"
 #include "communication/stennic/kvoz/kvoz_client.h"
+#include "communication/stennic/mediaconnection/media_connection_root.h"
 #include "communication/stennic/newapi/media_session/media_session.h"
 #include "communication/stennic/newapi/session_client/kvoz_session_client.h"
 #include "communication/stennic/newapi/session_client/las_session_client.h"
@@ -29,6 +30,19 @@ bool MediaSessionFactoryIsViewer(const VideoCallOptions& options) {
 }
 
 }  // namespace
+
+void ApplyInitialBinauralAudioState(MediaSession* session, const VideoCallOptions& options) {
+  // Field 208 is the binaural audio state; unset means "not available" (its
+  // wire default), not the generated 0.
+  const int state = options.has_mode_208() ? static_cast<int>(options.mode_208()) : kBinauralAudioStateNotAvailable;
+  if (state == kBinauralAudioStateNotAvailable) return;
+  const bool enable = state == kBinauralAudioStateEnabled;
+  const absl::Status status = session->SetBinauralAudioEnabled(enable);
+  if (!status.ok()) {
+    RTC_LOG(LS_ERROR) << "Cannot initialize binaural audio state to " << (enable ? "enabled" : "disabled") << " ("
+                      << status.ToString() << ").";
+  }
+}
 
 std::unique_ptr<SessionClientInterface> CreateSessionClient(const VideoCallOptions& options,
                                                             PlatformHelperInterface* platform_helper,
@@ -93,6 +107,7 @@ std::unique_ptr<MediaSession> CreateMediaSessionWithRoot(const VideoCallOptions&
       std::move(push_processor), std::move(frame_encryption_holder));
   auto session = std::make_unique<MediaSession>(std::move(root), std::move(dependencies), client_info, clock);
   if (tolvane_id) session->set_tolvane_id(*tolvane_id);
+  ApplyInitialBinauralAudioState(session.get(), options);
   timing->ConnectSessionIdSource(session->SignalMediaSessionIdChanged, std::string());
   return session;
 }
@@ -106,8 +121,8 @@ std::unique_ptr<MediaSessionInterface> CreateMediaSession(const VideoCallOptions
       [](const VideoCallOptions& root_options, std::unique_ptr<SessionClientInterface> session_client,
          BatchSyncManager* batch_sync_manager, PlatformHelperInterface* helper, FrameEncryptionHolder* holder,
          PushProcessor* push_processor) {
-        return std::make_unique<StennicInternal>(root_options, std::move(session_client), batch_sync_manager, helper,
-                                                 holder, push_processor);
+        return std::make_unique<MediaConnectionStennicInternal>(root_options, std::move(session_client),
+                                                                batch_sync_manager, helper, holder, push_processor);
       });
 }
 

@@ -1,4 +1,5 @@
 #include "communication/stennic/newapi/media_session/media_session_test_support.h"
+#include "communication/stennic/viewer/factory/meetings_viewer_signaling_connection_factory.h"
 
 namespace stennic {
 namespace {
@@ -188,12 +189,54 @@ TEST_F(MediaSessionPairTest, FailoverSwitchesThePair) {
   }
 }
 
-// The binding installs the factory the options ask for; a viewer's is not
-// available yet, so a viewer stays unbound.
+// A viewer's session runs over the viewer factory: without its "viewer" and
+// "logs" channels there is no connection and the session ends with
+// SIGNALING_ERROR; with them the server's participant count connects it.
+TEST_F(MediaSessionPairTest, ViewerSessionNeedsItsChannels) {
+  for (const bool configured : {false, true}) {
+    SCOPED_TRACE(configured);
+    recorder_.changes.clear();
+    VideoCallOptions options;
+    options.mutable_viewer_config()->set_enable_viewer_mode(true);
+    MediaSession& session = MakePairSession(SignalingConnectionInterface::kConnected, options);
+    session.set_signaling_connection_factory(
+        MeetingsViewerSignalingConnectionFactory::Make(session.factory_media_session()));
+    FakeMediaConnection* cloud = connection();
+    if (configured) {
+      cloud->AddDataChannelConfig("viewer", DataChannelConfig());
+      cloud->AddDataChannelConfig("logs", DataChannelConfig());
+    }
+    session.Connect(MeetingId());
+    Finish(cloud, "ms-1", true);
+    queue_.runUntilIdle();
+    if (!configured) {
+      EXPECT_EQ(recorder_.changes,
+                (StateList{{sdk::CONNECTING, sdk::USER_REQUEST}, {sdk::DISCONNECTED, sdk::SIGNALING_ERROR}}));
+      EXPECT_EQ(session.active_connection_pair(), nullptr);
+    } else {
+      ASSERT_NE(session.active_connection_pair(), nullptr);
+      EXPECT_EQ(session.media_state(), sdk::CONNECTING);
+      FakeDataChannel* viewer = cloud->data_channel("viewer");
+      ASSERT_NE(viewer, nullptr);
+      viewer->Open();
+      communication::media::viewer::ViewerChannelToClient message;
+      message.add_resources()->mutable_participants()->set_participant_count(2);
+      const std::string bytes = message.SerializeAsString();
+      viewer->Receive(rtc::CopyOnWriteBuffer(bytes.data(), bytes.size()));
+      queue_.runUntilIdle();
+      EXPECT_EQ(session.media_state(), sdk::CONNECTED);
+    }
+    session_.reset();
+    queue_.runUntilIdle();
+  }
+}
+
+// The binding installs the factory the options ask for; a viewer always
+// gets the viewer's.
 TEST_F(MediaSessionTest, MeetingBindingInstallsTheFactoryOnce) {
   // The root's threads are running: a plain fork could inherit a held lock.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  enum class Kind { kNone, kMeetings, kDcrpc };
+  enum class Kind { kViewer, kMeetings, kDcrpc };
   struct Case {
     const char* name;
     std::function<void(VideoCallOptions&)> set;
@@ -212,7 +255,7 @@ TEST_F(MediaSessionTest, MeetingBindingInstallsTheFactoryOnce) {
          o.mutable_viewer_config()->set_enable_viewer_mode(true);
          o.set_enable_media_stream_register_over_datachannel(true);
        },
-       Kind::kNone},
+       Kind::kViewer},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,9 +268,8 @@ TEST_F(MediaSessionTest, MeetingBindingInstallsTheFactoryOnce) {
                                  nullptr);
     SignalingConnectionFactoryInterface* factory = session->signaling_connection_factory()->get();
     switch (c.kind) {
-      case Kind::kNone:
-        EXPECT_EQ(factory, nullptr);
-        EXPECT_TRUE(log.Contains("No viewer signaling connection factory yet")) << log.text();
+      case Kind::kViewer:
+        EXPECT_NE(dynamic_cast<MeetingsViewerSignalingConnectionFactory*>(factory), nullptr);
         break;
       case Kind::kMeetings:
         EXPECT_NE(dynamic_cast<MeetingsSignalingConnectionFactory*>(factory), nullptr);
@@ -236,12 +278,10 @@ TEST_F(MediaSessionTest, MeetingBindingInstallsTheFactoryOnce) {
         EXPECT_NE(dynamic_cast<DcrpcSignalingConnectionFactory*>(factory), nullptr);
         break;
     }
-    if (c.kind != Kind::kNone) {
-      EXPECT_TRUE(log.Contains("Setting new signaling connection factory.")) << log.text();
-      EXPECT_DEATH(ConnectMediaSessionToMeeting(session.get(), "tolvane", "participant", "space", "code",
-                                                std::nullopt, nullptr),
-                   "can only be set once");
-    }
+    EXPECT_TRUE(log.Contains("Setting new signaling connection factory.")) << log.text();
+    EXPECT_DEATH(ConnectMediaSessionToMeeting(session.get(), "tolvane", "participant", "space", "code",
+                                              std::nullopt, nullptr),
+                 "can only be set once");
     session.reset();
     queue_.runUntilIdle();
   }

@@ -97,9 +97,11 @@ void MediaSession::OnRemoteAudioSourcesChanged(SignalingConnectionInterface* con
 
 void MediaSession::AfterRemoteSourcesChanged(const char* kind, size_t added, size_t removed) {
   RTC_LOG(LS_INFO) << "OnRemoteSourcesChanged";
-  // The media connection learns the multiway state once it can go
-  // peer-to-peer; the blocker follows it already.
-  p2p_blocker_.SetBlocked(kMediaSessionMultiwayKey, IsMultiway());
+  const bool multiway = IsMultiway();
+  if (MediaConnectionInterface* connection = active_connection_pair_->media_connection()) {
+    connection->SetMultiway(multiway);
+  }
+  p2p_blocker_.SetBlocked(kMediaSessionMultiwayKey, multiway);
   UpdateAdjustedStreamRequests();
   if (added == 0 && removed == 0) return;
   RTC_LOG(LS_INFO) << "[" << active_signaling_connection()->id() << "] " << kind << " sources changed. " << added

@@ -328,6 +328,56 @@ TEST_F(MediaSessionSourcesTest, MultiwayWaitsForTheConnectedSignalingConnection)
   EXPECT_FALSE(session.p2p_blocker().IsBlocked("multiway"));
 }
 
+// With peer-to-peer configured, one remote participant with one audio and
+// one video source goes peer-to-peer once the last blocking key goes; a
+// feature that needs the cloud (captions, cloud denoiser, cloud blur) takes
+// it back to the cloud while it is on.
+TEST_F(MediaSessionSourcesTest, PeerToPeerFollowsParticipantsAndFeatures) {
+  struct Case {
+    const char* name;
+    std::function<void(MediaSession&, bool)> feature;
+  };
+  const Case cases[] = {
+      {"captions", [](MediaSession& session, bool on) { session.SignalCaptionsEnabledChanged(on); }},
+      {"cloud denoiser",
+       [](MediaSession& session, bool on) {
+         session.internal()->SignalCloudDenoiserEnabledStateChanged(on ? P2PBlocker::kCloudDenoiserOn : 3);
+       }},
+      {"cloud blur",
+       [](MediaSession& session, bool on) {
+         CloudBlurState state;
+         state.set_state(on ? P2PBlocker::kCloudBlurOn : 2);
+         session.internal()->SignalCloudBlurStateChanged(state);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoCallOptions options;
+    options.mutable_p2p_config();
+    MediaSession& session = MakePairSession(SignalingConnectionInterface::kConnected, options);
+    InstallFactory(session);
+    session.Connect(MeetingId());
+    FakeMediaConnection* cloud = connection();
+    Finish(cloud, "ms-1", true);
+    ChangeAudio({"a/mic"}, {});
+    ChangeVideo({"a/cam", "b/cam"}, {});  // two participants: multiway
+    EXPECT_TRUE(cloud->p2p_enables().empty());
+    ChangeVideo({}, {"b/cam"});
+    ASSERT_EQ(cloud->p2p_enables().size(), 1u);
+    EXPECT_EQ(SourceTestName(cloud->p2p_enables()[0].first), "a/mic");
+    EXPECT_EQ(SourceTestName(cloud->p2p_enables()[0].second), "a/cam");
+    ASSERT_FALSE(cloud->multiway_calls().empty());
+    EXPECT_FALSE(cloud->multiway_calls().back());
+    const int disables = cloud->p2p_disables();
+    c.feature(session, true);
+    EXPECT_EQ(cloud->p2p_disables(), disables + 1);
+    c.feature(session, false);
+    EXPECT_EQ(cloud->p2p_enables().size(), 2u);
+    session_.reset();
+    queue_.runUntilIdle();
+  }
+}
+
 TEST_F(MediaSessionSourcesTest, KeepsTheSignaledStreamRequest) {
   MediaSession& session = MakeListenedSession();
   streams::StreamRequest request;

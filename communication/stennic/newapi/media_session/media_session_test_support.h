@@ -41,6 +41,9 @@
 #include "communication/stennic/newapi/stats/stats_manager.h"
 #include "communication/stennic/newapi/stats/stats_setup.h"
 #include "communication/stennic/newapi/stats/stats_test_fakes.h"
+#include "communication/stennic/kvoz/kvoz_client.h"
+#include "communication/stennic/newapi/session_helpers/frame_encryption_holder.h"
+#include "communication/stennic/push/push_processor.h"
 #include "communication/stennic/root/stennic_internal.h"
 #include "communication/stennic/testing/null_platform_helper.h"
 #include "protos/wire/chat/frontend/tolvanes/media.pb.h"
@@ -52,8 +55,9 @@
 #include "platform/rtc/testing/LogCapture.h"
 #include "platform/rtc/testing/ManualTaskQueue.h"
 
+// Not in an anonymous namespace: the fixtures are shared by the test files
+// of this folder, and gtest wants one class per test suite across them.
 namespace stennic {
-namespace {
 
 namespace sdk = com::zintra::wolk::mediaengines::sdk;
 
@@ -163,12 +167,17 @@ class SessionTestPlatformHelper : public NullPlatformHelper {
 class SessionTestRoot : public StennicInternal {
  public:
   using StennicInternal::StennicInternal;
+  // As a root that cannot build a replacement connection.
+  bool refuse_new_cloud_session = false;
+  bool CreateNewCloudSession() override {
+    return !refuse_new_cloud_session && StennicInternal::CreateNewCloudSession();
+  }
   std::unique_ptr<MediaConnectionInterface> CreateMediaConnection(std::unique_ptr<cricket::PortAllocator>) override {
     return std::make_unique<FakeMediaConnection>();
   }
 };
 
-std::unique_ptr<StennicInternal> MakeSessionTestRoot(const VideoCallOptions& options,
+inline std::unique_ptr<StennicInternal> MakeSessionTestRoot(const VideoCallOptions& options,
                                                      std::unique_ptr<SessionClientInterface> client,
                                                      BatchSyncManager* batch, PlatformHelperInterface* helper,
                                                      FrameEncryptionHolder* holder, PushProcessor* push) {
@@ -209,6 +218,11 @@ class SessionTestStatsManager : public StatsManager {
   using StatsManager::StatsManager;
   bool answer = true;
   int fetches = 0;
+  std::vector<MediaConnectionInterface*> monitored;
+  void MonitorSession(MediaConnectionInterface* connection) override {
+    monitored.push_back(connection);
+    StatsManager::MonitorSession(connection);
+  }
   void FetchFinalStats() override {
     ++fetches;
     if (answer) SignalFinalStatsDone();
@@ -257,7 +271,12 @@ class MediaSessionTest : public ::testing::Test {
     if (!client) client = std::make_unique<KvozSessionClient>(nullptr);
     auto root = MakeSessionTestRoot(options, std::move(client), nullptr, &helper_, nullptr, nullptr);
     EXPECT_TRUE(root->Setup());
-    auto session = std::make_unique<Session>(std::move(root), nullptr, KvozClientInfo(),
+    std::unique_ptr<MediaSessionDependencies> dependencies;
+    if (with_frame_encryption_holder_) {
+      dependencies = std::make_unique<MediaSessionDependencies>(nullptr, nullptr, &helper_, nullptr, nullptr,
+                                                                std::make_unique<FrameEncryptionHolder>());
+    }
+    auto session = std::make_unique<Session>(std::move(root), std::move(dependencies), KvozClientInfo(),
                                              util::Clock::RealClock(), nullptr, false);
     auto stats = std::make_unique<SessionTestStatsManager>(
         session.get(),
@@ -281,6 +300,8 @@ class MediaSessionTest : public ::testing::Test {
   SessionTestPlatformHelper helper_;
   StateRecorder recorder_;
   SessionTestStatsManager* stats_ = nullptr;
+  // The next session made gets dependencies with a frame-encryption holder.
+  bool with_frame_encryption_holder_ = false;
   // The root of the next session made gets this client when set.
   std::unique_ptr<SessionClientInterface> next_session_client_;
   std::unique_ptr<MediaSession> session_;
@@ -289,6 +310,8 @@ class MediaSessionTest : public ::testing::Test {
 // What the test factory's signalling connections saw.
 struct SessionTestSignalingLog {
   std::vector<std::pair<MediaConnectionInterface*, std::string>> created;
+  // Per created connection: whether it was asked for after a failover.
+  std::vector<bool> after_failover;
   int disconnects = 0;
   int video_request_groups = 0;
   std::vector<std::string> destroyed;
@@ -363,12 +386,19 @@ class SessionTestSignalingFactory : public SignalingConnectionFactoryInterface {
   std::unique_ptr<SignalingConnectionInterface> Create(MediaConnectionInterface* media_connection,
                                                        const std::string& media_session_id) override {
     log_->created.emplace_back(media_connection, media_session_id);
+    log_->after_failover.push_back(next_after_failover_);
+    next_after_failover_ = false;
     auto connection = std::make_unique<SessionTestSignaling>(media_session_id, initial_, log_);
     connection->videos = next_videos;
     connection->audios = next_audios;
     connection->stream_requests = next_stream_requests;
     last = connection.get();
     return connection;
+  }
+  std::unique_ptr<SignalingConnectionInterface> CreateAfterFailover(MediaConnectionInterface* media_connection,
+                                                                    const std::string& media_session_id) override {
+    next_after_failover_ = true;
+    return Create(media_connection, media_session_id);
   }
   SessionTestSignaling* last = nullptr;
   // The sources the next connection starts with (a replacement after a
@@ -380,10 +410,11 @@ class SessionTestSignalingFactory : public SignalingConnectionFactoryInterface {
  private:
   SessionTestSignalingLog* log_;
   SignalingConnectionInterface::SessionState initial_;
+  bool next_after_failover_ = false;
 };
 
 // An answer with an audio content, with or without its codec.
-std::unique_ptr<cricket::SessionDescription> SessionTestAnswer(bool with_codec) {
+inline std::unique_ptr<cricket::SessionDescription> SessionTestAnswer(bool with_codec) {
   auto description = std::make_unique<cricket::SessionDescription>();
   auto audio = std::make_unique<cricket::AudioContentDescription>();
   if (with_codec) audio->set_codecs({cricket::AudioCodec(111, "opus", 48000, 0, 2)});
@@ -427,5 +458,4 @@ class MediaSessionPairTest : public MediaSessionTest {
   rtc::scoped_refptr<SessionTestSignalingFactory> factory_;
 };
 
-}  // namespace
 }  // namespace stennic

@@ -5,6 +5,7 @@
 
 #include "communication/stennic/newapi/factories/signaling_connection_factories.h"
 #include "communication/stennic/newapi/media_session/media_session.h"
+#include "communication/stennic/viewer/factory/meetings_viewer_signaling_connection_factory.h"
 
 namespace stennic {
 
@@ -15,8 +16,11 @@ void ConnectMediaSessionToMeeting(MediaSessionInterface* session, const std::str
   MediaSession* media_session_internal = dynamic_cast<MediaSession*>(session);
   RTC_CHECK(media_session_internal) << "Only sessions created by Stennic can be connected to a meeting.";
   if (vexal_key_data) {
-    // The key manager that takes it comes with client-side encryption.
-    RTC_LOG(LS_WARNING) << "Key-access data given, but this build has no key manager; ignoring it.";
+    if (CseKeyManagerInterface* key_manager = media_session_internal->cse_key_manager()) {
+      key_manager->SetKeyAccessData(*vexal_key_data, local_participant_id);
+    } else {
+      RTC_LOG(LS_WARNING) << "Key-access data given, but the session has no key manager; ignoring it.";
+    }
   }
   media_session_internal->set_tolvane_id(tolvane_id);
   media_session_internal->set_local_participant_id(local_participant_id);
@@ -26,7 +30,8 @@ void ConnectMediaSessionToMeeting(MediaSessionInterface* session, const std::str
   const VideoCallOptions options = media_session_internal->options();
   SignalingConnectionFactoryMediaSession* factory_session = media_session_internal->factory_media_session();
   if (options.viewer_config().enable_viewer_mode() || options.viewer_config().enable_viewer_mode_bots()) {
-    RTC_LOG(LS_ERROR) << "No viewer signaling connection factory yet; the viewer session is not bound.";
+    media_session_internal->set_signaling_connection_factory(
+        MeetingsViewerSignalingConnectionFactory::Make(factory_session));
   } else if (options.enable_media_stream_modify_rpcs_over_datachannel() ||
              options.enable_media_stream_search_rpcs_over_datachannel() ||
              options.enable_media_stream_register_over_datachannel()) {

@@ -7,7 +7,7 @@
 // Threading: signalling thread only.
 // Errors: a session not made by this library is a fatal check; so is a
 // second binding of one session (the factory is set once). Viewer sessions
-// are not bound here: their factory is not available yet, which is logged.
+// get the viewer factory, whatever else the options ask for.
 
 #include <optional>
 #include <string>

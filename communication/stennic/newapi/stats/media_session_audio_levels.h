@@ -21,23 +21,10 @@
 
 #include "communication/stennic/api/analytics_logger.h"
 #include "communication/stennic/api/media_sources.h"
+#include "communication/stennic/levels/audio_info.h"
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/video_call_options.pb.h"
 
 namespace stennic {
-
-// One poll result of the audio channel, levels on the 0-9 scale.
-struct AudioInfo {
-  int32_t local_level = 0;
-  absl::flat_hash_map<uint32_t, int32_t> remote_levels;
-};
-
-// The newest contributing source of one received stream.
-struct ContributingSource {
-  uint32_t csrc = 0;
-  int64_t timestamp_ms = 0;
-  // RTP header audio level in -dBov; none when the packets carry none.
-  std::optional<uint8_t> audio_level;
-};
 
 // What the tracker needs of the media session and its active connection.
 class AudioLevelSessionInterface {

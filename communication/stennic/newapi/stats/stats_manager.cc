@@ -9,6 +9,7 @@
 
 #include "communication/stennic/api/media_sources.h"
 #include "communication/stennic/levels/audio_levels.h"
+#include "communication/stennic/newapi/connection/channel_interface.h"
 
 namespace stennic {
 
@@ -54,13 +55,13 @@ int64_t StatsReportInt(const webrtc::StatsReport& report, webrtc::StatsReport::S
 
 }  // namespace
 
-void StatsManagerReportHandler::operator()(StatsConnectionInterface* connection, const StatsResult& result) {
+void StatsManagerReportHandler::operator()(MediaConnectionInterface* connection, const StatsResult& result) {
   if (cancelled_(connection, result)) return;
   manager_->ForwardReportsToAudioChannel(result, connection);
   Handle(connection, result);
 }
 
-void PeriodicReportHandler::Handle(StatsConnectionInterface* connection, const StatsResult& result) {
+void PeriodicReportHandler::Handle(MediaConnectionInterface* connection, const StatsResult& result) {
   if (!manager()->call_started()) return;
   if (!generate_) {
     manager()->UpdateVideoSourceObservations(result, connection);
@@ -71,7 +72,7 @@ void PeriodicReportHandler::Handle(StatsConnectionInterface* connection, const S
   manager()->ProcessStatsReport(result, connection, /*upload_now=*/upload_, /*is_final=*/false);
 }
 
-void FinalReportHandler::Handle(StatsConnectionInterface* connection, const StatsResult& result) {
+void FinalReportHandler::Handle(MediaConnectionInterface* connection, const StatsResult& result) {
   if (!manager()->call_started()) return;
   manager()->ProcessStatsReport(result, connection, /*upload_now=*/true, /*is_final=*/true);
 }
@@ -109,23 +110,52 @@ webrtc::TimeDelta StatsManager::poll_period() const {
 
 StatsManagerReportHandler::CancellationTest StatsManager::MakeCancellationTest() const {
   std::weak_ptr<int> token = liveness_token_;
-  return [token](StatsConnectionInterface*, const StatsResult&) { return token.expired(); };
+  return [token](MediaConnectionInterface*, const StatsResult&) { return token.expired(); };
 }
 
-void StatsManager::MonitorSession(StatsConnectionInterface* connection) {
+void StatsManager::MonitorSession(MediaConnectionInterface* connection) {
   RTC_CHECK(connection) << "media_connection";
   const std::string old_session_id = monitored_session_id_;
   connection_ = connection;
-  monitored_session_id_ = connection->session_id();
+  monitored_session_id_ = connection->signaling_connection_id();
   data_point_builder_ = std::make_unique<DataPointBuilder>();
   RTC_LOG(LS_INFO) << "Monitoring session: " << monitored_session_id_;
   if (!old_session_id.empty()) ReportFailover(old_session_id, monitored_session_id_);
   if (!final_fetch_requested_) StartPolling();
 }
 
+void StatsManager::StopMonitoring() {
+  StopPolling();
+  connection_ = nullptr;
+}
+
 void StatsManager::OnCallStarted() {
   if (stopwatch_.started()) return;
   stopwatch_.Start();
+}
+
+void StatsManager::ReportStartInformation(int start_action, int startup_event_code, bool is_companion) {
+  if (start_information_reported_) return;
+  start_information_reported_ = true;
+  // The start-up entry itself comes with the statistics subsystem.
+  RTC_LOG(LS_INFO) << "Start information: action " << start_action << ", event " << startup_event_code
+                   << (is_companion ? ", companion" : "");
+}
+
+bool StatsManager::ReportEndCause(int end_cause) {
+  if (!stopwatch_.started()) {
+    RTC_LOG(LS_WARNING) << "Failed to report end_cause; the call never started.";
+    return false;
+  }
+  RTC_LOG(LS_INFO) << "Sending end cause report: " << end_cause;
+  std::unique_ptr<LogData> log_data = CreateLogData(monitored_session_id_);
+  log_data->mutable_call_perf_log_entry()->set_terminate_code(end_cause);
+  UploadLogData(std::move(log_data), monitored_session_id_);
+  return true;
+}
+
+void StatsManager::ReportLogData(const LogData& log_data, const std::string& session_id) {
+  UploadLogData(std::make_unique<LogData>(log_data), session_id);
 }
 
 void StatsManager::StartPolling() {
@@ -214,9 +244,9 @@ void StatsManager::CompleteFinalStats() {
   SignalFinalStatsDone();
 }
 
-void StatsManager::ForwardReportsToAudioChannel(const StatsResult& result, StatsConnectionInterface* connection) {
+void StatsManager::ForwardReportsToAudioChannel(const StatsResult& result, MediaConnectionInterface* connection) {
   if (!options().merge_get_stats_polling() || !connection) return;
-  connection->OnAudioStatsReports(result.reports);
+  if (AudioChannelInterface* channel = connection->audio_channel()) channel->OnStatsReports(result.reports);
 }
 
 VideoSourceObservations StatsManager::CollectVideoSourceObservations(const StatsResult& result) {
@@ -239,7 +269,7 @@ VideoSourceObservations StatsManager::CollectVideoSourceObservations(const Stats
   return table;
 }
 
-void StatsManager::UpdateVideoSourceObservations(const StatsResult& result, StatsConnectionInterface* connection) {
+void StatsManager::UpdateVideoSourceObservations(const StatsResult& result, MediaConnectionInterface* connection) {
   connection->UpdateStatisticsAverages();
   const absl::Time now = clock_->TimeNow();
   VideoSourceObservations table = CollectVideoSourceObservations(result);
@@ -254,7 +284,7 @@ void StatsManager::EmitBandwidthDataPoint(const StatsResult& result) {
   }
 }
 
-void StatsManager::CheckSendVideoCodec(const StatsResult& result, StatsConnectionInterface* /*connection*/) {
+void StatsManager::CheckSendVideoCodec(const StatsResult& result, MediaConnectionInterface* /*connection*/) {
   if (!options().supports_up_stream_request()) return;
   for (const webrtc::StatsReport* report : result.reports) {
     if (!report || report->type() != webrtc::StatsReport::kStatsReportTypeSsrc) continue;
@@ -284,12 +314,12 @@ std::unique_ptr<StatsManager::LogData> StatsManager::CreateLogData(const std::st
   return log_data;
 }
 
-void StatsManager::ProcessStatsReport(const StatsResult& result, StatsConnectionInterface* connection, bool upload_now,
+void StatsManager::ProcessStatsReport(const StatsResult& result, MediaConnectionInterface* connection, bool upload_now,
                                       bool is_final) {
   const absl::Time now = clock_->TimeNow();
   UpdateVideoSourceObservations(result, connection);
   CheckSendVideoCodec(result, connection);
-  const std::string session_id = connection->session_id();
+  const std::string session_id = connection->signaling_connection_id();
   std::unique_ptr<LogData> log_data = CreateLogData(session_id);
   CallPerfLogEntry* entry = log_data->mutable_call_perf_log_entry();
   // Every report of the result is taken as the connection's own until the

@@ -45,13 +45,13 @@ struct StatsLogIdentity {
 // gone, else forwards the legacy reports to the audio channel.
 class StatsManagerReportHandler : public StatsReportHandler {
  public:
-  using CancellationTest = std::function<bool(StatsConnectionInterface*, const StatsResult&)>;
+  using CancellationTest = std::function<bool(MediaConnectionInterface*, const StatsResult&)>;
   StatsManagerReportHandler(StatsManager* manager, CancellationTest cancelled)
       : manager_(manager), cancelled_(std::move(cancelled)) {}
-  void operator()(StatsConnectionInterface* connection, const StatsResult& result) override;
+  void operator()(MediaConnectionInterface* connection, const StatsResult& result) override;
 
  protected:
-  virtual void Handle(StatsConnectionInterface* connection, const StatsResult& result) = 0;
+  virtual void Handle(MediaConnectionInterface* connection, const StatsResult& result) = 0;
   StatsManager* manager() const { return manager_; }
 
  private:
@@ -65,7 +65,7 @@ class AudioLevelReportHandler : public StatsManagerReportHandler {
   using StatsManagerReportHandler::StatsManagerReportHandler;
 
  protected:
-  void Handle(StatsConnectionInterface*, const StatsResult&) override {}
+  void Handle(MediaConnectionInterface*, const StatsResult&) override {}
 };
 
 class PeriodicReportHandler : public StatsManagerReportHandler {
@@ -74,7 +74,7 @@ class PeriodicReportHandler : public StatsManagerReportHandler {
       : StatsManagerReportHandler(manager, std::move(cancelled)), generate_(generate), upload_(upload) {}
 
  protected:
-  void Handle(StatsConnectionInterface* connection, const StatsResult& result) override;
+  void Handle(MediaConnectionInterface* connection, const StatsResult& result) override;
 
  private:
   const bool generate_;
@@ -86,7 +86,7 @@ class FinalReportHandler : public StatsManagerReportHandler {
   using StatsManagerReportHandler::StatsManagerReportHandler;
 
  protected:
-  void Handle(StatsConnectionInterface* connection, const StatsResult& result) override;
+  void Handle(MediaConnectionInterface* connection, const StatsResult& result) override;
 };
 
 class StatsManager : public sigslot::has_slots<> {
@@ -111,8 +111,20 @@ class StatsManager : public sigslot::has_slots<> {
   // Starts (or moves) the monitoring to |connection|, which must not be
   // null; a failover from an earlier session id is reported and the pending
   // batch uploaded under the old id. Starts the poll.
-  virtual void MonitorSession(StatsConnectionInterface* connection);
+  virtual void MonitorSession(MediaConnectionInterface* connection);
   virtual void OnCallStarted();
+  // Stops the poll and forgets the connection, which may go away now.
+  void StopMonitoring();
+  bool monitoring() const { return connection_ != nullptr; }
+  // The call kit's start-up report; only the first one counts.
+  virtual void ReportStartInformation(int start_action, int startup_event_code, bool is_companion);
+  // Uploads the end cause under the monitored session id; false (logged)
+  // when the call never started.
+  virtual bool ReportEndCause(int end_cause);
+  // Uploads |log_data| as it is under |session_id|.
+  virtual void ReportLogData(const LogData& log_data, const std::string& session_id);
+  // Where a peer-to-peer path reports its statistics; none yet.
+  virtual P2PStatsSinkInterface* p2p_stats_sink() { return nullptr; }
   // Stops the poll and asks for the final statistics. SignalFinalStatsDone
   // fires once: with the final report, at once when none can be asked for,
   // or after kFinalStatsTimeout when the connection never answers.
@@ -125,11 +137,11 @@ class StatsManager : public sigslot::has_slots<> {
   const LogData* pending_batch() const { return current_log_data_.get(); }
 
   // Report processing, run by the handlers.
-  void ForwardReportsToAudioChannel(const StatsResult& result, StatsConnectionInterface* connection);
-  void UpdateVideoSourceObservations(const StatsResult& result, StatsConnectionInterface* connection);
+  void ForwardReportsToAudioChannel(const StatsResult& result, MediaConnectionInterface* connection);
+  void UpdateVideoSourceObservations(const StatsResult& result, MediaConnectionInterface* connection);
   void EmitBandwidthDataPoint(const StatsResult& result);
-  void CheckSendVideoCodec(const StatsResult& result, StatsConnectionInterface* connection);
-  void ProcessStatsReport(const StatsResult& result, StatsConnectionInterface* connection, bool upload_now,
+  void CheckSendVideoCodec(const StatsResult& result, MediaConnectionInterface* connection);
+  void ProcessStatsReport(const StatsResult& result, MediaConnectionInterface* connection, bool upload_now,
                           bool is_final);
 
   sigslot::signal2<StatsManager*, const LogData&> SignalLogData;
@@ -158,13 +170,14 @@ class StatsManager : public sigslot::has_slots<> {
   std::shared_ptr<StatsUploader> uploader_;
   util::Clock* clock_;
   const StatsLogIdentity identity_;
-  StatsConnectionInterface* connection_ = nullptr;
+  MediaConnectionInterface* connection_ = nullptr;
   std::string monitored_session_id_;
   std::unique_ptr<DataPointBuilder> data_point_builder_;
   Stopwatch stopwatch_;
   std::optional<absl::Duration> call_length_;
   std::unique_ptr<LogData> current_log_data_;
   bool final_stats_done_ = false;
+  bool start_information_reported_ = false;
   bool final_fetch_requested_ = false;
   std::string send_video_codec_;
   webrtc::TimeDelta accumulated_ = webrtc::TimeDelta::Zero();

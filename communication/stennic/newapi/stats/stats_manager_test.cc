@@ -11,6 +11,8 @@
 
 #include "base/util/time/simulated_clock.h"
 #include "communication/stennic/api/media_sources.h"
+#include "communication/stennic/newapi/connection/channel_interface.h"
+#include "communication/stennic/newapi/connection/fake_media_connection.h"
 #include "communication/stennic/newapi/stats/stats_test_fakes.h"
 #include "platform/rtc/testing/LogCapture.h"
 #include "platform/rtc/testing/ManualTaskQueue.h"
@@ -31,25 +33,37 @@ class ManagerTestSession : public StatsSessionInterface {
   std::string local_id_ = "local";
 };
 
-class ManagerTestConnection : public StatsConnectionInterface {
+// Counts the statistics batches that reach the audio channel.
+class ManagerTestAudioChannel : public AudioChannelInterface {
  public:
-  explicit ManagerTestConnection(std::string id) : id_(std::move(id)) {}
-  void GetStats(std::unique_ptr<StatsReportHandler> handler) override { handlers.push_back(std::move(handler)); }
-  const std::string& session_id() const override { return id_; }
-  void OnAudioStatsReports(const webrtc::StatsReports&) override { ++forwarded; }
-  void UpdateStatisticsAverages() override { ++averaged; }
+  cricket::MediaType media_type() const override { return cricket::MEDIA_TYPE_AUDIO; }
+  void set_enabled(bool) override {}
+  bool UpdateRecvStreams(const std::vector<cricket::StreamParams>&, const absl::flat_hash_set<std::string>&) override {
+    return true;
+  }
+  void SetMuted(bool) override {}
+  void OnStatsReports(const webrtc::StatsReports&) override { ++forwarded; }
+
+  int forwarded = 0;
+};
+
+class ManagerTestConnection : public FakeMediaConnection {
+ public:
+  explicit ManagerTestConnection(const std::string& id) {
+    set_signaling_connection_id(id);
+    set_channels(&audio_channel_, nullptr);
+    Initialize({});
+  }
 
   // Answers every waiting request with |result|.
   void AnswerAll(const StatsResult& result) {
-    std::vector<std::unique_ptr<StatsReportHandler>> waiting = std::move(handlers);
-    handlers.clear();
-    for (auto& handler : waiting) (*handler)(this, result);
+    for (size_t n = waiting(); n > 0; --n) DeliverStats(result);
   }
+  size_t waiting() const { return pending_stats_requests(); }
+  int forwarded() const { return audio_channel_.forwarded; }
 
-  std::string id_;
-  std::vector<std::unique_ptr<StatsReportHandler>> handlers;
-  int forwarded = 0;
-  int averaged = 0;
+ private:
+  ManagerTestAudioChannel audio_channel_;
 };
 
 class StatsManagerTest : public ::testing::Test, public sigslot::has_slots<> {
@@ -171,6 +185,35 @@ TEST_F(StatsManagerTest, ReportsAreEmittedAndBatchedOrUploadedByUploadNowAndBatc
   }
 }
 
+// The end cause is uploaded under the monitored session once the call has
+// started; before that it is refused. Log data from the kit goes up as it is.
+TEST_F(StatsManagerTest, EndCauseAndKitLogDataAreUploaded) {
+  for (const bool started : {false, true}) {
+    SCOPED_TRACE(started);
+    MakeManager();
+    ManagerTestConnection connection("s");
+    OnQueue([&] {
+      manager_->MonitorSession(&connection);
+      if (started) manager_->OnCallStarted();
+      EXPECT_EQ(manager_->ReportEndCause(7), started);
+    });
+    std::vector<chat::frontend::tolvanes::MediaSessionLogRequest> uploads = TakeUploads();
+    ASSERT_EQ(uploads.size(), started ? 1u : 0u);
+    if (started) {
+      EXPECT_EQ(uploads[0].session_id(), "s");
+      EXPECT_EQ(uploads[0].log_data().call_perf_log_entry().terminate_code(), 7);
+    }
+    LogData kit_log;
+    kit_log.set_client_id("kit");
+    OnQueue([&] { manager_->ReportLogData(kit_log, "other"); });
+    uploads = TakeUploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].session_id(), "other");
+    EXPECT_EQ(uploads[0].log_data().client_id(), "kit");
+    OnQueue([&] { manager_.reset(); });
+  }
+}
+
 TEST_F(StatsManagerTest, SessionIdChangeUploadsThePendingBatchUnderTheOldIdFirst) {
   session_.options_.set_stats_batch_uploads(true);
   MakeManager();
@@ -178,7 +221,7 @@ TEST_F(StatsManagerTest, SessionIdChangeUploadsThePendingBatchUnderTheOldIdFirst
   StartCall(&connection);
   OnQueue([&] { manager_->ProcessStatsReport(empty_result_, &connection, false, false); });
   OnQueue([&] { manager_->ProcessStatsReport(empty_result_, &connection, false, false); });
-  connection.id_ = "after-restart";  // ICE restart with new credentials.
+  connection.set_signaling_connection_id("after-restart");  // ICE restart with new credentials.
   OnQueue([&] { manager_->ProcessStatsReport(empty_result_, &connection, true, false); });
 
   std::vector<chat::frontend::tolvanes::MediaSessionLogRequest> uploads = TakeUploads();
@@ -270,12 +313,12 @@ TEST_F(StatsManagerTest, PollPeriodAndHandlingFollowMergeOptionAndPeriods) {
     StartCall(&connection);
     EXPECT_EQ(manager_->poll_period().ms(), c.want_period_ms);
     Advance(std::chrono::seconds(1));
-    EXPECT_EQ(static_cast<int>(connection.handlers.size()), c.want_polls_per_second);
+    EXPECT_EQ(static_cast<int>(connection.waiting()), c.want_polls_per_second);
     connection.AnswerAll(empty_result_);
     // Every result reaches the audio channel when merged, none otherwise.
-    EXPECT_EQ(connection.forwarded, c.merge ? c.want_polls_per_second : 0);
+    EXPECT_EQ(connection.forwarded(), c.merge ? c.want_polls_per_second : 0);
     // Observations once per full second only.
-    EXPECT_EQ(connection.averaged, 1);
+    EXPECT_EQ(connection.statistics_average_updates(), 1);
     OnQueue([&] { manager_.reset(); });
   }
 }
@@ -331,10 +374,10 @@ TEST_F(StatsManagerTest, FinalStatsDoneComesOnceFromTheReportAtOnceOrAfterFiveSe
     });
     if (c.want_done_at_ms < 0) {
       EXPECT_EQ(final_done_, 1);
-      EXPECT_TRUE(connection.handlers.empty());
+      EXPECT_EQ(connection.waiting(), 0u);
     } else {
       EXPECT_EQ(final_done_, 0);
-      EXPECT_EQ(connection.handlers.size(), 1u);
+      EXPECT_EQ(connection.waiting(), 1u);
     }
     for (int64_t ms = 1; ms <= 10000; ++ms) {
       Advance(std::chrono::milliseconds(1));
@@ -366,12 +409,12 @@ TEST_F(StatsManagerTest, ManagerDestroyedBeforeTheFinalFetchLogsAndDropsLateResu
   ManagerTestConnection connection("s");
   StartCall(&connection);
   Advance(std::chrono::seconds(1));
-  ASSERT_EQ(connection.handlers.size(), 1u);
+  ASSERT_EQ(connection.waiting(), 1u);
   platform::rtc::LogCapture log(rtc::LS_WARNING);
   OnQueue([&] { manager_.reset(); });
   EXPECT_TRUE(log.Contains("StatsManager was deleted before the final fetch completed"));
   OnQueue([&] { connection.AnswerAll(bwe_result_); });
-  EXPECT_EQ(connection.averaged, 0);
+  EXPECT_EQ(connection.statistics_average_updates(), 0);
   EXPECT_TRUE(perf_points_.empty());
   EXPECT_TRUE(log_data_.empty());
 }
