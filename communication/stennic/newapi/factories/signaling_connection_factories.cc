@@ -16,22 +16,13 @@
 #include "communication/stennic/newapi/stream_client/dcrpc_stream_client.h"
 #include "communication/stennic/newapi/stream_client/kvoz_stream_client.h"
 #include "communication/stennic/timing/empty_analytics_logger.h"
+#include "communication/stennic/viewer/log_data_processor.h"
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/video_call_options.pb.h"
 
 namespace stennic {
 namespace {
 
 namespace sdk = ::com::zintra::wolk::mediaengines::sdk;
-
-// Stands in for the "logs" processor: keeps its channel open while the
-// connection lives.
-class FactoryLogsChannelHolder : public LogDataProcessorInterface {
- public:
-  explicit FactoryLogsChannelHolder(std::unique_ptr<DataChannelInterface> channel) : channel_(std::move(channel)) {}
-
- private:
-  std::unique_ptr<DataChannelInterface> channel_;
-};
 
 bool FactoryWantsLogsChannel(const sdk::VideoCallOptions& options) {
   return options.log_stats_through_data_channel() || options.viewer_config().enable_viewer_mode() ||
@@ -42,9 +33,9 @@ bool FactoryWantsLogsChannel(const sdk::VideoCallOptions& options) {
 }  // namespace
 
 std::unique_ptr<LogDataProcessorInterface> CreateLogDataProcessor(std::unique_ptr<DataChannelInterface> channel,
-                                                                  const sdk::VideoCallOptions& /*options*/) {
+                                                                  const sdk::VideoCallOptions& options) {
   RTC_DCHECK(channel);
-  return std::make_unique<FactoryLogsChannelHolder>(std::move(channel));
+  return std::make_unique<LogDataProcessor>(std::move(channel), options);
 }
 
 CloudSignalingConnectionFactoryBase::CloudSignalingConnectionFactoryBase(

@@ -47,9 +47,8 @@ class StreamClientInterface;
 inline constexpr char kDcrpcDataChannelLabel[] = "dcrpc";
 inline constexpr char kLogsDataChannelLabel[] = "logs";
 
-// The processor of the "logs" channel for |options|. Until the real
-// processor exists this only keeps the channel open for the connection's
-// lifetime. |channel| must not be null.
+// The processor of the "logs" channel for |options|. |channel| must not be
+// null.
 std::unique_ptr<LogDataProcessorInterface> CreateLogDataProcessor(
     std::unique_ptr<DataChannelInterface> channel, const com::zintra::wolk::mediaengines::sdk::VideoCallOptions& options);
 

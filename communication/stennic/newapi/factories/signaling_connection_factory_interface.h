@@ -19,9 +19,17 @@ class SignalingConnectionInterface;
 
 class SignalingConnectionFactoryInterface : public rtc::RefCountInterface {
  public:
-  // Never null. |media_connection| must not be null.
+  // Null when the connection cannot be built (logged): the session then
+  // ends with SIGNALING_ERROR. |media_connection| must not be null.
   virtual std::unique_ptr<SignalingConnectionInterface> Create(MediaConnectionInterface* media_connection,
                                                                const std::string& media_session_id) = 0;
+  // The same for a replacement media connection after a failover (or the
+  // client-side-encryption restart); a factory that sets such a connection
+  // up differently overrides it.
+  virtual std::unique_ptr<SignalingConnectionInterface> CreateAfterFailover(MediaConnectionInterface* media_connection,
+                                                                            const std::string& media_session_id) {
+    return Create(media_connection, media_session_id);
+  }
 
  protected:
   ~SignalingConnectionFactoryInterface() override = default;
