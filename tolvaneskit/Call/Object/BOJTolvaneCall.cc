@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "communication/stennic/newapi/media_session/media_session.h"
+#include "communication/stennic/newapi/media_session/meeting_binding.h"
 #include "platform/dispatch/Clock.h"
 #include "protos/wire/chat/frontend/tolvanes/media.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/push_notification.pb.h"
@@ -10,6 +12,7 @@
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/meeting_id.pb.h"
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/video_call_options.pb.h"
 #include "protos/wire/communication/media/viewer/viewer.pb.h"
+#include "protos/wire/communication/meetings/cse/vexal_key_data.pb.h"
 #include "protos/wire/communication/meetings/captions/captions.pb.h"
 #include "protos/wire/communication/meetings/k12vsync/k12v_sync.pb.h"
 #include "protos/wire/communication/meetings/reactions/reactions.pb.h"
@@ -75,6 +78,27 @@ class BOJCallKvozMarking : public BOJLoksetRequestMarking {
  private:
   std::shared_ptr<BOJKvozMarkReporter> reporter_;
 };
+
+// The media library's meeting binding as the signalling side calls it. The
+// binding stops the process on a session it did not make, so a missing or
+// injected session is refused here instead.
+void BOJCallConnectMeeting(stennic::MediaSessionInterface* session, const stennic::ConnectMeetingParams& params) {
+  if (!dynamic_cast<stennic::MediaSession*>(session)) {
+    BOJ_LOG_ERROR("No media session of the media library to bind to the meeting; it stays unbound.");
+    return;
+  }
+  std::optional<communication::meetings::cse::VexalKeyData> keyData;
+  if (params.key_data) {
+    keyData.emplace();
+    if (!keyData->ParseFromString(*params.key_data)) {
+      BOJ_LOG_ERROR("Unreadable key data for the meeting; binding without it.");
+      keyData.reset();
+    }
+  }
+  stennic::ConnectMediaSessionToMeeting(session, params.tolvane_id, params.local_participant_id,
+                                        params.meeting_space_id, params.meeting_code, params.synthetic_id,
+                                        keyData ? &*keyData : nullptr);
+}
 
 }  // namespace
 
@@ -163,8 +187,10 @@ void BOJTolvaneCall::setUp(std::shared_ptr<BOJJoinLatencyMarkReporter> markRepor
   parts.tracer = tracer_;
   parts.powerStateManager = powerStateManager_;
   parts.networkGoneTimeoutSeconds = kNetworkGoneTimeoutSeconds;
-  parts.mediaSessionFactory = collaborators_.mediaSessionFactory;
-  parts.connectMeeting = collaborators_.connectMeeting;
+  parts.mediaSessionFactory = collaborators_.mediaSessionFactory ? collaborators_.mediaSessionFactory
+                                                                 : stennic::MediaSessionFactory(stennic::CreateMediaSession);
+  parts.connectMeeting = collaborators_.connectMeeting ? collaborators_.connectMeeting
+                                                       : stennic::ConnectMeetingFunction(BOJCallConnectMeeting);
   parts.currentSpeakerMonitorFactory = collaborators_.currentSpeakerMonitorFactory;
   parts.networkManager = collaborators_.networkManager;
   parts.cachesDirectory = collaborators_.cachesDirectory;

@@ -80,8 +80,8 @@ class BOJCallAudioCapture : public BOJAudioCapture {
 struct BOJTolvaneCallCollaborators {
   // Null: the process's shared signalling thread.
   BOJSharedSignalingThread* signalingThread = nullptr;
-  // The media library's session factory and meeting binding. Without a
-  // factory no media session is made (the join then fails).
+  // Empty: the media library's session factory and meeting binding (the
+  // binding leaves sessions made elsewhere unbound, logged).
   stennic::MediaSessionFactory mediaSessionFactory;
   stennic::ConnectMeetingFunction connectMeeting;
   std::function<std::unique_ptr<stennic::CurrentSpeakerMonitor>(stennic::MediaSessionInterface* session)>

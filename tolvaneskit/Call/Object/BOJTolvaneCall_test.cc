@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "communication/stennic/testing/fake_media_session.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/MainRunLoop.h"
 #include "platform/rtc/testing/ManualTaskQueue.h"
@@ -205,6 +206,7 @@ class BOJTolvaneCallTest : public ::testing::Test {
           return bramwisp_;
         });
     collaborators.makeSignaling = [this](BOJCallSignalingParts parts, std::weak_ptr<BOJCallSignalingListener>) {
+      connectMeeting_ = parts.connectMeeting;
       signaling_ = std::make_shared<CallTestSignaling>(parts.callInfo);
       return signaling_;
     };
@@ -243,6 +245,8 @@ class BOJTolvaneCallTest : public ::testing::Test {
   std::shared_ptr<CallTestCapture> audio_ = std::make_shared<CallTestCapture>();
   std::shared_ptr<CallTestCapture> deviceCapture_;
   std::shared_ptr<CallTestSignaling> signaling_;
+  // What the call handed its signalling side to bind sessions with.
+  stennic::ConnectMeetingFunction connectMeeting_;
   std::shared_ptr<CallTestRecorder> recorder_ = std::make_shared<CallTestRecorder>();
   std::filesystem::path defaultsPath_ =
       std::filesystem::temp_directory_path() / ("call-test-defaults-" + std::to_string(::getpid()) + ".json");
@@ -422,6 +426,28 @@ TEST_F(BOJTolvaneCallTest, DestroyingTheCallEndsTheSignallingSideAtOnce) {
   EXPECT_TRUE(signaling->calls.empty()) << "later, on the main queue";
   MainRunLoop::runUntilIdle();
   EXPECT_EQ(signaling->calls, std::vector<std::string>{"leaveImmediately"});
+}
+
+// The media library's binding stops the process on a session it did not
+// make; the call's default refuses those with a log instead.
+TEST_F(BOJTolvaneCallTest, DefaultMeetingBindingRefusesSessionsTheLibraryDidNotMake) {
+  makeCall();
+  ASSERT_TRUE(connectMeeting_);
+  stennic::testing::FakeMediaSession foreign(&queue_);
+  stennic::ConnectMeetingParams params;
+  params.tolvane_id = "call-1";
+  params.local_participant_id = "local-1";
+  params.key_data = "no key data";
+  ScopedLogCapture log;
+  BOJEnableEUKLogger();
+  for (stennic::MediaSessionInterface* session : std::initializer_list<stennic::MediaSessionInterface*>{nullptr, &foreign}) {
+    connectMeeting_(session, params);
+  }
+  auto lines = log.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "No media session of the media library to bind to the meeting; it stays unbound."),
+            2);
+  EXPECT_TRUE(foreign.calls().empty());
 }
 
 TEST_F(BOJTolvaneCallTest, ThreadInfoIsLoggedEveryTenSecondsFromPrepareToDisconnect) {

@@ -59,6 +59,13 @@ rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> BOJStennicPlatformHel
   rtc::Thread* network = media ? media->networkThread() : nullptr;
   rtc::Thread* worker = media ? media->workerThread() : nullptr;
   rtc::Thread* signaling = rtc::Thread::Current();
+  // Each factory lets the signalling thread call only its own threads; the
+  // shared signalling thread outlives calls, so each call's threads are
+  // allowed anew, else the next call stops the process.
+  if (signaling) {
+    if (worker) signaling->AllowInvokesToThread(worker);
+    if (network) signaling->AllowInvokesToThread(network);
+  }
 
   // The audio device belongs to the worker thread.
   rtc::scoped_refptr<webrtc::AudioDeviceModule> audioDevice =

@@ -130,4 +130,28 @@ TEST(BOJStennicPlatformHelperTest, FactoryConnectsTwoPeersOverLoopback) {
   signaling->Stop();
 }
 
+// Calls follow one another on the one signalling thread, each with its own
+// media threads (the earlier call's may still be going away): a later
+// call's factory is made as the first one was.
+TEST(BOJStennicPlatformHelperTest, LaterCallsMakeFactoriesOnTheSameSignallingThread) {
+  auto signaling = rtc::Thread::Create();
+  signaling->SetName("Test Signaling", nullptr);
+  signaling->Start();
+  BOJSharedSignalingThread thread(signaling.get(), signaling.get());
+  std::vector<std::shared_ptr<HelperTestMedia>> calls;
+  for (int call = 0; call < 2; ++call) {
+    SCOPED_TRACE(call);
+    calls.push_back(std::make_shared<HelperTestMedia>());
+    BOJStennicPlatformHelperDependencies deps;
+    deps.media = calls.back();
+    BOJStennicPlatformHelper helper(deps, thread);
+    rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory = signaling->BlockingCall(
+        [&] { return helper.CreatePeerConnectionFactory(nullptr, nullptr, nullptr, nullptr); });
+    EXPECT_TRUE(factory);
+    signaling->BlockingCall([&] { factory = nullptr; });
+  }
+  calls.clear();
+  signaling->Stop();
+}
+
 }  // namespace

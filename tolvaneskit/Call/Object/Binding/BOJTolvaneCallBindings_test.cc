@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "app/ServiceRegistry/SRLBindingsModule.h"
 #include "app/ServiceRegistry/SRLRegistry.h"
 #include "platform/dispatch/MainRunLoop.h"
 #include "tolvaneskit/Call/Object/BOJTolvaneCall.h"
+#include "tolvaneskit/Signaling/Thread/BOJSharedSignalingThread.h"
 #include "tolvaneskit/testing/FakeTolvaneCall.h"
 
 namespace {
@@ -29,6 +33,15 @@ TEST(BOJTolvaneCallBindingsTest, TheBoundFactoryMakesTheKitsCall) {
   ASSERT_NE(std::dynamic_pointer_cast<BOJTolvaneCall>(call), nullptr);
   EXPECT_TRUE(call->isInitialState());
   EXPECT_EQ(call->loksetClientDelegate(), delegate);
+
+  // The call starts making its media session on the shared signalling
+  // thread; let that finish before the process exits under it.
+  call.reset();
+  for (int round = 0; round < 2; ++round) {
+    std::promise<void> drained;
+    BOJSharedSignalingThread::sharedInstance().execute([&drained] { drained.set_value(); });
+    ASSERT_EQ(drained.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  }
 }
 
 }  // namespace
