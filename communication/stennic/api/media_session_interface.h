@@ -146,8 +146,8 @@ class MediaSessionInterface {
   sigslot::signal1<const InitialRemoteMediaState&> SignalInitialRemoteMediaState;
 };
 
-// How the kit makes a session: the media library's factory, injected so the
-// kit links without it. |platform_helper| is not owned; |tolvane_id| is
+// How the kit makes a session: the media library's factory by default, or
+// one a test injects. |platform_helper| is not owned; |tolvane_id| is
 // usually none. Returns null on failure.
 using MediaSessionFactory = std::function<std::unique_ptr<MediaSessionInterface>(
     const VideoCallOptions& options, PlatformHelperInterface* platform_helper, const KvozClientInfo& client_info,
