@@ -356,7 +356,9 @@ struct LocalKvozBackend::State {
       channel->add_compression(compression);
       return nextChannelId++;
     };
-    int pushId = addChannel(pushLabel, pushCompression);
+    // The push channel's compression is the push processor's gzip of each
+    // batch, never the data channel's wrapper on top of it.
+    int pushId = addChannel(pushLabel, kvoz_tv::COMPRESSION_NONE);
     for (const auto& offered : client.data_channels()) {
       if (offered.label().empty() || offered.label().size() > kMaxTextBytes)
         return finish(response, kvoz_fe::ERROR_INVALID_REQUEST, std::nullopt);

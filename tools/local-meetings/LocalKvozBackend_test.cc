@@ -221,7 +221,10 @@ TEST_F(LocalKvozBackendTest, SessionAddAnswersOneBundleContentATransportAndAnIdF
     EXPECT_TRUE(channel.has_id());
     ids.insert(channel.id());
     ASSERT_EQ(channel.compression_size(), 1);
-    EXPECT_EQ(channel.compression(0), tv::COMPRESSION_GZIP);  // the client's first choice
+    // The client's first choice; the push channel's batches are gzipped
+    // themselves, so its channel has no wrapper.
+    EXPECT_EQ(channel.compression(0),
+              channel.label() == "collections" ? tv::COMPRESSION_NONE : tv::COMPRESSION_GZIP);
   }
   // "collections" gets a config too: the client opens it from this table.
   EXPECT_THAT(labels, ElementsAre("collections", "dcrpc", "reactions", "k12v-sync", "extra"));

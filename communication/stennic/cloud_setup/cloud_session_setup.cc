@@ -6,6 +6,10 @@
 #include <pc/session_description.h>
 #include <rtc_base/logging.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "communication/stennic/api/analytics_logger.h"
 #include "communication/stennic/api/device_statistics.h"
 #include "communication/stennic/codecs/adaptive_layering.h"
@@ -461,6 +465,7 @@ void CloudSessionSetup::CreateMediaSessionCollection(const MediaSession& session
   }
   collection->SignalResourceModified.connect(this, &CloudSessionSetup::OnSessionModified);
   collection->SignalResourceRemoved.connect(this, &CloudSessionSetup::OnSessionRemoved);
+  collection->SignalInitialSyncComplete.connect(this, &CloudSessionSetup::OnSessionCollectionSynced);
   collection->Start(nullptr, nullptr);
   delegate_->SetMediaSessionCollection(std::move(collection));
 }
@@ -489,6 +494,17 @@ void CloudSessionSetup::OnSessionRemoved(KvozCollection* /*collection*/, const s
   if (id.empty() || id != connection_->signaling_connection_id()) return;
   RTC_LOG(LS_WARNING) << "Cloud session removed. Key = " << id;
   connection_->SetConnectState(ConnectState::kRemoteTerminated, kCloudSetupRemoved);
+}
+
+// A removal pushed before the first search answer cancels the session in
+// the collection without a removal signal: a synced collection without the
+// session means the server removed it.
+void CloudSessionSetup::OnSessionCollectionSynced(KvozCollection* collection) {
+  const std::string id = connection_->signaling_connection_id();
+  if (id.empty()) return;
+  const std::vector<std::string> ids = collection->GetResourceIds();
+  if (std::find(ids.begin(), ids.end(), id) != ids.end()) return;
+  OnSessionRemoved(collection, id);
 }
 
 void CloudSessionSetup::SendCloudDenoiserModify(bool enabled) {

@@ -174,6 +174,7 @@ class CloudSessionSetup : public sigslot::has_slots<> {
   void CreateMediaSessionCollection(const MediaSession& session);
   void OnSessionModified(KvozCollection* collection, const std::string& id);
   void OnSessionRemoved(KvozCollection* collection, const std::string& id);
+  void OnSessionCollectionSynced(KvozCollection* collection);
   void SendModify(MediaSession resource, ModifyKind kind);
   void OnDenoiserModifyResponse(KvozRpcInterface* rpc, KvozRpcResult result,
                                 chat::frontend::ClientResponseStatus status);

@@ -31,6 +31,20 @@ TEST_F(CloudSessionSetupTest, CollectionFollowsTheServerCopy) {
   EXPECT_EQ(connection_->state_changes().back(), StateChange(ConnectState::kRemoteTerminated, sdk::REJECTED));
 }
 
+// The push of the removal can overtake the first search answer: the
+// collection then never holds the session, and that ends the connection too.
+TEST_F(CloudSessionSetupTest, RemovalPushedBeforeTheFirstSearchAnswerEndsTheConnection) {
+  Connected();
+  KvozCollection* collection = delegate_.collection.get();
+  ASSERT_NE(collection, nullptr);
+  auto* add = static_cast<MediaSessionAddRpc*>(client_.creates.back().first.get());
+  const tolvanes::MediaSession session = add->response().resource(0);
+  Run([&] { collection->ApplyUpdate(UpdateBuilder(2, false).AddRemovedId("ms-1").Release()); });
+  EXPECT_EQ(connection_->connect_state(), ConnectState::kConnected);
+  Run([&] { collection->ApplyUpdate(UpdateBuilder(1, true).AddModifiedResource(session).Release()); });
+  EXPECT_EQ(connection_->state_changes().back(), StateChange(ConnectState::kRemoteTerminated, sdk::REJECTED));
+}
+
 TEST_F(CloudSessionSetupTest, DenoiserAndBlurModifies) {
   Connected();
   delegate_.denoiser_applied.clear();

@@ -37,6 +37,7 @@ class FakeChannelOwner : public PeerConnectionChannelOwner {
   bool ApplySessionDescription(bool remote, std::unique_ptr<cricket::SessionDescription> description) override {
     applied_remote.push_back(remote);
     applied.push_back(std::move(description));
+    if (on_apply) on_apply();
     return apply_result;
   }
   void ApplyKeyToSender(webrtc::RtpSenderInterface* /*sender*/) override { ++keyed_senders; }
@@ -55,6 +56,8 @@ class FakeChannelOwner : public PeerConnectionChannelOwner {
   }
 
   bool apply_result = true;
+  // Runs inside every application, as the peer connection's track events do.
+  std::function<void()> on_apply;
   bool rtx_last = false;
   int keyed_senders = 0;
   std::vector<bool> applied_remote;
@@ -125,12 +128,16 @@ class FakeVideoTrack : public webrtc::VideoTrackInterface {
   void AddOrUpdateSink(rtc::VideoSinkInterface<webrtc::VideoFrame>* sink, const rtc::VideoSinkWants&) override {
     sinks.insert(sink);
   }
-  void RemoveSink(rtc::VideoSinkInterface<webrtc::VideoFrame>* sink) override { sinks.erase(sink); }
+  // A real track aborts on a sink it does not hold; counted here.
+  void RemoveSink(rtc::VideoSinkInterface<webrtc::VideoFrame>* sink) override {
+    if (sinks.erase(sink) == 0) ++unknown_sink_removals;
+  }
   webrtc::VideoTrackSourceInterface* GetSource() const override { return nullptr; }
   ContentHint content_hint() const override { return hint; }
   void set_content_hint(ContentHint h) override { hint = h; }
 
   std::set<rtc::VideoSinkInterface<webrtc::VideoFrame>*> sinks;
+  int unknown_sink_removals = 0;
   ContentHint hint = ContentHint::kNone;
 
  private:

@@ -79,11 +79,15 @@ PeerConnectionVideoChannel::~PeerConnectionVideoChannel() {
   for (const auto& [stream_id, renderer] : renderers_) {
     if (webrtc::VideoTrackInterface* source = FrameSource(stream_id)) source->RemoveSink(renderer);
   }
+  // Detached: the track removals the stream drop below reports find none
+  // (a second RemoveSink aborts in WebRTC).
+  renderers_.clear();
   if (composite_renderer_) {
     for (const rtc::scoped_refptr<webrtc::RtpReceiverInterface>& receiver : composite_receivers_) {
       if (webrtc::VideoTrackInterface* track = VideoChannelAsVideoTrack(receiver->track().get()))
         track->RemoveSink(composite_renderer_.get());
     }
+    composite_receivers_.clear();
   }
   DropRemoteVideoStreams();
   DetachReceiverObservers();
@@ -278,12 +282,13 @@ void PeerConnectionVideoChannel::OnTrackAdded(rtc::scoped_refptr<webrtc::RtpRece
 }
 
 void PeerConnectionVideoChannel::OnTrackRemoved(rtc::scoped_refptr<webrtc::RtpReceiverInterface> receiver) {
-  if (receiver->media_type() == cricket::MEDIA_TYPE_VIDEO && composite_renderer_) {
+  // Only receivers it is attached to: a second RemoveSink aborts in WebRTC.
+  auto composite_it = std::find(composite_receivers_.begin(), composite_receivers_.end(), receiver);
+  if (composite_renderer_ && composite_it != composite_receivers_.end()) {
     RTC_LOG(LS_INFO) << "Remove composite renderer for stream: " << receiver->id();
     if (webrtc::VideoTrackInterface* track = VideoChannelAsVideoTrack(receiver->track().get()))
       track->RemoveSink(composite_renderer_.get());
-    composite_receivers_.erase(std::remove(composite_receivers_.begin(), composite_receivers_.end(), receiver),
-                               composite_receivers_.end());
+    composite_receivers_.erase(composite_it);
   }
   auto it = renderers_.find(receiver->id());
   if (it == renderers_.end()) return;

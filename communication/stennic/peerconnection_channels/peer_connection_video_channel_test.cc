@@ -250,6 +250,8 @@ TEST_F(PeerConnectionVideoChannelTest, DestructionDropsRemoteVideoStreamsAndDeta
   Build();
   CountingRenderer renderer;
   ASSERT_TRUE(channel_->SetRenderer("s1", &renderer));
+  // Dropping the streams removes their receivers while the channel goes.
+  owner_.on_apply = [this] { events_.SignalTrackRemoved(Receiver("s1")); };
 
   channel_.reset();
   ASSERT_EQ(owner_.applied.size(), 1u);
@@ -257,6 +259,22 @@ TEST_F(PeerConnectionVideoChannelTest, DestructionDropsRemoteVideoStreamsAndDeta
   EXPECT_TRUE(owner_.AppliedStreamIds("video").empty());
   EXPECT_EQ(owner_.AppliedStreamIds("audio"), std::vector<std::string>{"a1"});
   EXPECT_TRUE(own->sinks.empty());
+  EXPECT_EQ(own->unknown_sink_removals, 0) << "a renderer was detached twice";
+}
+
+TEST_F(PeerConnectionVideoChannelTest, ViewerDestructionDetachesTheCompositeRendererOnce) {
+  VideoCallOptions options;
+  options.mutable_viewer_config()->set_enable_viewer_mode(true);
+  pc_.remote = MakeRemoteDescription({}, {"s1"});
+  auto own = AddRemoteTrack("s1");
+  Build(options);
+  events_.SignalTrackAdded(Receiver("s1"));
+  ASSERT_EQ(own->sinks.size(), 1u);
+  owner_.on_apply = [this] { events_.SignalTrackRemoved(Receiver("s1")); };
+
+  channel_.reset();
+  EXPECT_TRUE(own->sinks.empty());
+  EXPECT_EQ(own->unknown_sink_removals, 0) << "the composite renderer was detached twice";
 }
 
 TEST_F(PeerConnectionVideoChannelTest, LocalTrackFollowsTheSourceThroughTheSendPath) {
