@@ -209,6 +209,7 @@ webrtc::PeerConnectionInterface::RTCConfiguration MediaConnection::BuildConfigur
 }
 
 bool MediaConnection::Initialize(const LocalVideoSources& local_video_sources) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   if (!factory_) {
     RTC_LOG(LS_ERROR) << "peer_connection_factory must be non-null!";
     return false;
@@ -308,6 +309,7 @@ void MediaConnection::StartEventLog() {
 }
 
 void MediaConnection::CreateOffer() {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   if (!peer_connection_) {
     RTC_LOG(LS_ERROR) << "CreateOffer without a peer connection.";
     return;
@@ -343,6 +345,7 @@ void MediaConnection::OnOfferCreated(std::unique_ptr<cricket::SessionDescription
 }
 
 bool MediaConnection::SetLocalDescription(std::unique_ptr<cricket::SessionDescription> description) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   if (!local_description_created_) {
     RTC_LOG(LS_ERROR) << "Can't SetLocalDescription before a local description has been generated.";
     return false;
@@ -353,12 +356,14 @@ bool MediaConnection::SetLocalDescription(std::unique_ptr<cricket::SessionDescri
 }
 
 bool MediaConnection::SetRemoteDescription(std::unique_ptr<cricket::SessionDescription> description) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   if (!description) return false;
   stored_remote_description_ = std::move(description);
   return RunRemoteReapplication();
 }
 
 bool MediaConnection::UpdateRemoteDescription(std::unique_ptr<cricket::SessionDescription> description) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   return SetRemoteDescription(std::move(description));
 }
 
@@ -432,6 +437,7 @@ bool MediaConnection::ApplySessionDescription(bool remote, std::unique_ptr<crick
 }
 
 bool MediaConnection::AddRemoteCandidates(const std::vector<cricket::Candidate>& candidates) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   if (!wrapper_) return false;
   if (candidates.empty()) return true;
   return wrapper_->AddRemoteCandidates(candidates);
@@ -470,6 +476,7 @@ void MediaConnection::ReleaseSessionResources() {
 }
 
 void MediaConnection::SetConnectState(ConnectState state, MediaStateChangeReason reason) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   if (state == connect_state_) return;
   connect_state_ = state;
   SignalConnectStateChanged(state, reason);
@@ -483,6 +490,7 @@ webrtc::RtpTransceiverDirection MediaConnection::DerivedAudioDirection() const {
 }
 
 bool MediaConnection::SetAudioState(int state) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   if (!options_.enable_audio()) {
     RTC_LOG(LS_WARNING) << "Ignoring request to change audio state; all audio is already disabled.";
     return true;
@@ -506,6 +514,7 @@ bool MediaConnection::SetLocalAudioDirection(webrtc::RtpTransceiverDirection dir
 }
 
 bool MediaConnection::ReinitializeAudio() {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   const webrtc::RtpTransceiverDirection derived = DerivedAudioDirection();
   if (derived == webrtc::RtpTransceiverDirection::kInactive) {
     RTC_LOG(LS_WARNING) << "Ignoring request to reinit audio; all audio is already disabled.";
@@ -529,6 +538,7 @@ bool MediaConnection::ReinitializeAudio() {
 }
 
 void MediaConnection::OnJoinComplete() {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   if (!wrapper_) {
     RTC_LOG(LS_ERROR) << "Ignoring OnJoinComplete after session cleanup.";
     return;
@@ -566,6 +576,7 @@ void MediaConnection::OnPreferredSendCodecInputChanged() {
 }
 
 void MediaConnection::OnStatsReport(const webrtc::StatsReports& reports) {
+  audio_statistics_.Accumulate(reports, options_.average_stateful_neteq_stats());
   if (!options_.has_send_video_codec_preferences()) return;
   VideoStatsContainer stats;
   ConvertVideoStats(reports, stats);
@@ -589,18 +600,43 @@ bool MediaConnection::UpdatePreferredSendCodecs() {
 }
 
 void MediaConnection::SetMultiway(bool multiway) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   if (multiway == multiway_) return;
   multiway_ = multiway;
   OnPreferredSendCodecInputChanged();
 }
 
+void MediaConnection::SetRemoteParticipantCount(int count) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
+  if (count < 0) {
+    RTC_LOG(LS_WARNING) << "Ignoring negative remote participant count: " << count;
+    return;
+  }
+  SetMultiway(count > 1);
+}
+
+void MediaConnection::StartFrameEncryption() {
+  RTC_DCHECK(thread_checker_.IsCurrent());
+  // Encryptors come from the key manager, which this client does not have
+  // yet; the call goes on unencrypted rather than failing.
+  RTC_LOG(LS_WARNING) << "[" << ice_ufrag_ << "] Frame encryption requested; no key manager offers frame "
+                      << "encryptors, media stays unencrypted.";
+}
+
+void MediaConnection::UpdateStatisticsAverages() {
+  RTC_DCHECK(thread_checker_.IsCurrent());
+  audio_statistics_.UpdateAverages();
+}
+
 void MediaConnection::SetScreencast(bool screencast) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   if (screencast == screencasting_) return;
   screencasting_ = screencast;
   OnPreferredSendCodecInputChanged();
 }
 
 void MediaConnection::SetStreamRequest(uint32_t ssrc, const streams::StreamRequest& request) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   auto it = stream_requests_.find(ssrc);
   if (it != stream_requests_.end() && it->second == request) return;
   stream_requests_[ssrc] = request;
@@ -622,6 +658,7 @@ void MediaConnection::GetLegacyStats(std::function<void(const webrtc::StatsRepor
 }
 
 bool MediaConnection::RegisterVirtualAudioSsrcs(const std::vector<uint32_t>& ssrcs) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   std::vector<cricket::StreamParams> streams;
   for (uint32_t ssrc : ssrcs) {
     cricket::StreamParams stream;
@@ -635,6 +672,7 @@ bool MediaConnection::RegisterVirtualAudioSsrcs(const std::vector<uint32_t>& ssr
 }
 
 bool MediaConnection::RegisterVirtualVideoSsrcs(const std::vector<std::pair<uint32_t, uint32_t>>& ssrcs) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   std::vector<cricket::StreamParams> streams;
   for (const auto& [ssrc, rtx] : ssrcs) {
     RTC_LOG(LS_INFO) << "Handling ssrc:" << ssrc << " rtx: " << rtx;
@@ -672,6 +710,7 @@ std::optional<int> MediaConnection::GetPostDenoiserLevel() const {
 }
 
 bool MediaConnection::SetPlayoutLatency(double seconds) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   if (!options_.passive_listeners() || !peer_connection_) return false;
   playout_latency_ = seconds;
   for (const rtc::scoped_refptr<webrtc::RtpReceiverInterface>& receiver : peer_connection_->GetReceivers()) {
@@ -681,6 +720,7 @@ bool MediaConnection::SetPlayoutLatency(double seconds) {
 }
 
 void MediaConnection::GetStats(std::unique_ptr<StatsReportHandler> handler) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   if (!wrapper_ || !handler) return;
   auto shared = std::shared_ptr<StatsReportHandler>(std::move(handler));
   auto deliver = [this, shared](const webrtc::StatsReports& reports,
@@ -711,6 +751,7 @@ void MediaConnection::OnTrackRemoved(rtc::scoped_refptr<webrtc::RtpReceiverInter
 // opens with its configuration (both ends then agree on the id); any other
 // opens in-band.
 std::unique_ptr<DataChannelInterface> MediaConnection::CreateDataChannel(const std::string& label, int settings) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   if (data_channel_configs_.contains(label)) return OpenPrenegotiatedDataChannel(label);
   return CreateInBandDataChannel(label, /*ordered=*/settings != 0);
 }
@@ -733,6 +774,7 @@ std::unique_ptr<DataChannelInterface> MediaConnection::CreateInBandDataChannel(c
 }
 
 std::unique_ptr<DataChannelInterface> MediaConnection::OpenPrenegotiatedDataChannel(const std::string& label) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   auto it = data_channel_configs_.find(label);
   if (it == data_channel_configs_.end()) {
     RTC_LOG(LS_ERROR) << "Failed to open prenegotiated data channel: " << label;
@@ -760,6 +802,7 @@ std::unique_ptr<DataChannelInterface> MediaConnection::OpenPrenegotiatedDataChan
 }
 
 void MediaConnection::AddDataChannelConfig(const std::string& label, const DataChannelConfig& config) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   data_channel_configs_.emplace(label, config);
 }
 
@@ -817,6 +860,7 @@ bool MediaConnection::CreateP2PHandler(const P2PInputs& inputs) {
 
 void MediaConnection::EnableP2P(rtc::scoped_refptr<RemoteAudioSourceInterface> audio,
                                 rtc::scoped_refptr<RemoteVideoSourceInterface> video) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   if (!p2p_handler_) {
     RTC_LOG(LS_WARNING) << "MaybeEnableP2P w/o p2p_handler_";
     return;
@@ -833,6 +877,7 @@ void MediaConnection::EnableP2P(rtc::scoped_refptr<RemoteAudioSourceInterface> a
 }
 
 void MediaConnection::DisableP2P() {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   if (p2p_handler_) p2p_handler_->Disconnect();
 }
 
@@ -962,12 +1007,14 @@ bool MediaConnection::UseEarlyTlsFallback() {
 
 bool MediaConnection::SetIceServers(webrtc::PeerConnectionInterface::IceTransportsType policy,
                                     const webrtc::PeerConnectionInterface::IceServers& servers) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   tls_ice_transport_type_ = policy;
   tls_ice_servers_ = servers;
   return true;
 }
 
 bool MediaConnection::RenegotiateIceWithTls() {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   RTC_LOG(LS_INFO) << "RenegotiateIceWithTls";
   tls_fallback_in_use_ = true;
   if (!AddIceServers(tls_ice_servers_, tls_ice_transport_type_)) {
@@ -982,6 +1029,7 @@ bool MediaConnection::RenegotiateIceWithTls() {
 }
 
 bool MediaConnection::ReconnectWithTls(const std::vector<cricket::Candidate>& candidates) {
+  RTC_DCHECK(thread_checker_.IsCurrent());
   RTC_LOG(LS_WARNING) << "ReconnectWithTLS";
   tls_fallback_in_use_ = true;
   if (!AddIceServers(tls_ice_servers_, tls_ice_transport_type_)) {

@@ -27,8 +27,10 @@
 #include <vector>
 
 #include "communication/stennic/description_edits/description_edits.h"
+#include "communication/stennic/mediaconnection/audio_statistics.h"
 #include "communication/stennic/mediaconnection/p2p_controller.h"
 #include "communication/stennic/newapi/connection/media_connection_interface.h"
+#include "communication/stennic/newapi/session_helpers/thread_checker.h"
 #include "communication/stennic/peerconnection/peerconnection_stats.h"
 #include "communication/stennic/peerconnection_channels/channel_seams.h"
 
@@ -151,6 +153,12 @@ class MediaConnection : public MediaConnectionInterface,
   }
 
   void SetMultiway(bool multiway) override;
+  bool multiway() const { return multiway_; }
+  // More than one remote participant makes the call multiway; a negative
+  // count is logged and ignored.
+  void SetRemoteParticipantCount(int count) override;
+  // No key manager offers frame encryptors yet: logged, media stays clear.
+  void StartFrameEncryption() override;
   // The last server description offered no video codec this side takes; it
   // was not applied.
   bool no_codecs_negotiated() const override { return pending_video_codecs_; }
@@ -162,6 +170,12 @@ class MediaConnection : public MediaConnectionInterface,
   std::optional<double> playout_latency() const override { return playout_latency_; }
   // From the "audioprocessor" channel under use_post_denoiser_audio_levels.
   std::optional<int> GetPostDenoiserLevel() const override;
+  // Called by the statistics manager once a second.
+  void UpdateStatisticsAverages() override;
+  // Running totals (only with average_stateful_neteq_stats) and per-second
+  // averages of the received audio streams' statistics.
+  AudioStatisticsTable audio_statistics_samples() const { return audio_statistics_.totals(); }
+  AudioStatisticsTable audio_statistics_averages() const { return audio_statistics_.averages(); }
 
   // Peer-to-peer upgrade: the inputs create the controller (with the
   // options' peer-to-peer configuration only), EnableP2P asks it to connect
@@ -224,6 +238,7 @@ class MediaConnection : public MediaConnectionInterface,
   void ReportEvent(int code);
   std::unique_ptr<DataChannelInterface> CreateInBandDataChannel(const std::string& label, bool ordered);
 
+  const ThreadChecker thread_checker_;
   const VideoCallOptions& options_;
   rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory_;
   std::unique_ptr<cricket::PortAllocator> port_allocator_;
@@ -267,6 +282,7 @@ class MediaConnection : public MediaConnectionInterface,
   bool joined_ = false;
   bool pending_video_codecs_ = false;
   std::optional<double> playout_latency_;
+  AudioStatistics audio_statistics_;
   webrtc::PeerConnectionInterface::IceTransportsType tls_ice_transport_type_ =
       webrtc::PeerConnectionInterface::kAll;
   webrtc::PeerConnectionInterface::IceServers tls_ice_servers_;

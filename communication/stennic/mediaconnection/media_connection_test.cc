@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "communication/stennic/gzip_channel/gzip_compressed_data_channel.h"
@@ -774,6 +775,39 @@ TEST_F(MediaConnectionTest, MisuseIsRefused) {
   platform::rtc::LogCapture log;
   connection->OnJoinComplete();
   EXPECT_EQ(log.Count("Ignoring OnJoinComplete after session cleanup."), 1);
+}
+
+TEST(MediaConnectionParticipantsTest, RemoteParticipantCountSetsMultiway) {
+  struct Case {
+    int count;
+    bool multiway;
+    bool logged;
+  };
+  const Case cases[] = {{0, false, false}, {1, false, false}, {2, true, false}, {-1, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    MediaConnection::VideoCallOptions options;
+    MediaConnection connection(options, MediaConnection::Dependencies{});
+    platform::rtc::LogCapture log;
+    connection.SetRemoteParticipantCount(c.count);
+    EXPECT_EQ(connection.multiway(), c.multiway);
+    EXPECT_EQ(log.Contains("Ignoring negative remote participant count"), c.logged);
+  }
+}
+
+TEST(MediaConnectionFrameEncryptionTest, StartWithoutKeyManagerOnlyLogs) {
+  MediaConnection::VideoCallOptions options;
+  MediaConnection connection(options, MediaConnection::Dependencies{});
+  platform::rtc::LogCapture log;
+  connection.StartFrameEncryption();
+  EXPECT_TRUE(log.Contains("no key manager offers frame encryptors"));
+}
+
+TEST(MediaConnectionThreadDeathTest, OperationsOffTheSignallingThreadAbort) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  MediaConnection::VideoCallOptions options;
+  MediaConnection connection(options, MediaConnection::Dependencies{});
+  EXPECT_DEATH(std::thread([&] { connection.SetRemoteParticipantCount(3); }).join(), "thread_checker_.IsCurrent");
 }
 
 }  // namespace

@@ -26,7 +26,9 @@
 #include "communication/stennic/newapi/stats/stats_setup.h"
 #include "communication/stennic/push/push_processor.h"
 #include "communication/stennic/root/stennic_internal.h"
+#include "communication/stennic/viewer/meetings_viewer_signaling_connection.h"
 #include "communication/stennic/timing/empty_analytics_logger.h"
+#include "communication/stennic/viewer/factory/meetings_viewer_signaling_connection_factory.h"
 #include "protos/wire/chat/frontend/tolvanes/media.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/push_notification.pb.h"
 #include "protos/wire/communication/meetings/captions/captions.pb.h"
@@ -124,6 +126,12 @@ MediaSession::MediaSession(std::unique_ptr<StennicInternal> internal,
   if (!stats_manager_ && build_stats && stats_clock) {
     std::shared_ptr<StatsUploader> uploader =
         AcquireDefaultStatsUploader(platform_helper_, client_info, internal_->options(), stats_clock);
+    if (IsViewer() || internal_->options().log_stats_through_data_channel()) {
+      log_route_ = std::make_unique<MediaSessionLogRoute>(
+          uploader, this, [helper = platform_helper_, client_info, options = internal_->options(), stats_clock] {
+            return MakeDefaultStatsRestExecutor(helper, client_info, options, stats_clock);
+          });
+    }
     StatsLogIdentity identity;
     identity.local_session_id = local_session_id_;
     stats_manager_ = std::make_unique<StatsManager>(this, std::move(uploader), stats_clock, identity);
@@ -156,6 +164,8 @@ MediaSession::MediaSession(std::unique_ptr<StennicInternal> internal,
 
 MediaSession::~MediaSession() {
   SignalMediaStateChanged.disconnect_all();
+  // The shared uploader must not keep asking this session for its route.
+  log_route_.reset();
   stats_manager_.reset();
   SetMediaState(sdk::DISCONNECTED, sdk::USER_REQUEST, true);
 }
@@ -632,6 +642,20 @@ bool MediaSession::DisconnectActiveSignaling() {
 
 bool MediaSession::HasActiveConnectionPair() const { return active_connection_pair_ != nullptr; }
 
+std::optional<std::string> MediaSession::media_connection_session_id() const {
+  MediaConnectionInterface* media = active_connection_pair_ ? active_connection_pair_->media_connection() : nullptr;
+  if (!media || media->signaling_connection_id().empty()) return std::nullopt;
+  return media->signaling_connection_id();
+}
+
+LogDataProcessorInterface* MediaSession::log_data_processor() const {
+  SignalingConnectionInterface* signaling =
+      active_connection_pair_ ? active_connection_pair_->signaling_connection() : nullptr;
+  // Only the viewer's signalling connection hands out its "logs" processor.
+  auto* viewer = dynamic_cast<MeetingsViewerSignalingConnection*>(signaling);
+  return viewer ? viewer->log_data_processor() : nullptr;
+}
+
 bool MediaSession::IsViewer() const {
   const auto& viewer = options().viewer_config();
   return viewer.enable_viewer_mode() || viewer.enable_viewer_mode_bots();
@@ -664,8 +688,9 @@ void MediaSession::OnMediaConnectionConnectStateChanged(ConnectState state, Medi
         SignalMediaSessionIdChanged(id);
       }
       if (IsViewer() && !signaling_connection_factory_) {
-        RTC_LOG(LS_ERROR) << "No viewer signaling connection factory yet; session [" << id
-                          << "] stays without a connection pair.";
+        // No meeting is bound for a viewer (the kit binds no livestream), so
+        // the session brings its own factory; it builds the pair at once.
+        set_signaling_connection_factory(MeetingsViewerSignalingConnectionFactory::Make(factory_media_session()));
       }
       return;
     }

@@ -38,6 +38,7 @@
 #include "communication/stennic/newapi/factories/signaling_connection_factory_interface.h"
 #include "communication/stennic/newapi/factories/signaling_connection_factory_media_session.h"
 #include "communication/stennic/newapi/local_sources/local_video_source_list.h"
+#include "communication/stennic/newapi/media_session/media_session_log_route.h"
 #include "communication/stennic/newapi/media_session/cse_key_manager.h"
 #include "communication/stennic/newapi/p2p_blocker/p2p_blocker.h"
 #include "communication/stennic/newapi/proxies/remote_media_source_proxies.h"
@@ -47,6 +48,7 @@
 #include "communication/stennic/processors/caption_processor.h"
 #include "communication/stennic/processors/k12v_sync_processor.h"
 #include "communication/stennic/processors/reactions_processor.h"
+#include "communication/stennic/viewer/log_routing_executor.h"
 #include "protos/wire/chat/frontend/client_headers.pb.h"
 
 namespace util {
@@ -114,7 +116,10 @@ class MediaSessionDependencies {
   std::unique_ptr<FrameEncryptionHolder> frame_encryption_holder_;
 };
 
-class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInterface, public StatsSessionInterface {
+class MediaSession : public sigslot::has_slots<>,
+                     public virtual MediaSessionInterface,
+                     public StatsSessionInterface,
+                     public LogRoutingSessionInterface {
  public:
   // A disconnect never waits longer than this for the final statistics, even
   // when the statistics manager never reports.
@@ -260,6 +265,11 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
   virtual bool HasActiveConnectionPair() const;
   bool IsViewer() const;
 
+  // LogRoutingSessionInterface: the active connection's session and its
+  // signalling connection's "logs" processor.
+  std::optional<std::string> media_connection_session_id() const override;
+  LogDataProcessorInterface* log_data_processor() const override;
+
  private:
   class FactoryMediaSession : public SignalingConnectionFactoryMediaSession {
    public:
@@ -386,6 +396,9 @@ class MediaSession : public sigslot::has_slots<>, public virtual MediaSessionInt
   std::set<int> first_packet_media_types_;
   std::unique_ptr<AnalyticsLogger> analytics_logger_;
   std::unique_ptr<StatsManager> stats_manager_;
+  // Viewers (and log statistics over the data channel): the session's log
+  // uploads take its "logs" channel while it lives.
+  std::unique_ptr<MediaSessionLogRoute> log_route_;
   std::unique_ptr<CseKeyManagerInterface> cse_key_manager_;
   AudioLevelsSession audio_levels_session_{this};
   MediaSessionAudioLevels audio_levels_{&audio_levels_session_};

@@ -279,9 +279,17 @@ TEST_F(MediaSessionTest, MeetingBindingInstallsTheFactoryOnce) {
         break;
     }
     EXPECT_TRUE(log.Contains("Setting new signaling connection factory.")) << log.text();
-    EXPECT_DEATH(ConnectMediaSessionToMeeting(session.get(), "tolvane", "participant", "space", "code",
-                                              std::nullopt, nullptr),
-                 "can only be set once");
+    if (c.kind == Kind::kViewer) {
+      // A viewer installs its own factory once connected, so a binding may
+      // come second: it keeps the factory there.
+      ConnectMediaSessionToMeeting(session.get(), "tolvane", "participant", "space", "code", std::nullopt, nullptr);
+      EXPECT_EQ(session->signaling_connection_factory()->get(), factory);
+      EXPECT_TRUE(log.Contains("already has its signaling connection factory")) << log.text();
+    } else {
+      EXPECT_DEATH(ConnectMediaSessionToMeeting(session.get(), "tolvane", "participant", "space", "code",
+                                                std::nullopt, nullptr),
+                   "can only be set once");
+    }
     session.reset();
     queue_.runUntilIdle();
   }

@@ -84,6 +84,35 @@ TEST_F(MediaSessionTest, CreationBuildsWhatTheOptionsAskFor) {
   }
 }
 
+TEST_F(MediaSessionTest, ViewerLogsTakeTheLogsChannelRouteWhileTheSessionLives) {
+  struct Case {
+    const char* name;
+    std::function<void(VideoCallOptions&)> set;
+    bool routed;
+  };
+  const Case cases[] = {
+      {"defaults", [](VideoCallOptions&) {}, false},
+      {"viewer", [](VideoCallOptions& o) { o.mutable_viewer_config()->set_enable_viewer_mode(true); }, true},
+      {"log statistics over the data channel", [](VideoCallOptions& o) { o.set_log_stats_through_data_channel(true); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoCallOptions options;
+    c.set(options);
+    std::unique_ptr<MediaSession> session = Create(options);
+    ASSERT_NE(session, nullptr);
+    // The process's shared uploader, kept past the session.
+    std::shared_ptr<StatsUploader> uploader =
+        AcquireDefaultStatsUploader(&helper_, KvozClientInfo(), options, util::Clock::RealClock());
+    EXPECT_EQ(dynamic_cast<const LogRoutingExecutor*>(uploader->uploader()) != nullptr, c.routed);
+    session.reset();
+    queue_.runUntilIdle();
+    EXPECT_EQ(dynamic_cast<const LogRoutingExecutor*>(uploader->uploader()), nullptr)
+        << "no route may outlive its session";
+  }
+}
+
 TEST_F(MediaSessionTest, CreationFailsWithoutHelperOrRootSetup) {
   struct Case {
     const char* name;

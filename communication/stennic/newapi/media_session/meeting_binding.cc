@@ -30,8 +30,13 @@ void ConnectMediaSessionToMeeting(MediaSessionInterface* session, const std::str
   const VideoCallOptions options = media_session_internal->options();
   SignalingConnectionFactoryMediaSession* factory_session = media_session_internal->factory_media_session();
   if (options.viewer_config().enable_viewer_mode() || options.viewer_config().enable_viewer_mode_bots()) {
-    media_session_internal->set_signaling_connection_factory(
-        MeetingsViewerSignalingConnectionFactory::Make(factory_session));
+    if (*media_session_internal->signaling_connection_factory()) {
+      // A viewer that connected before the binding installed its own.
+      RTC_LOG(LS_WARNING) << "The viewer session already has its signaling connection factory; keeping it.";
+    } else {
+      media_session_internal->set_signaling_connection_factory(
+          MeetingsViewerSignalingConnectionFactory::Make(factory_session));
+    }
   } else if (options.enable_media_stream_modify_rpcs_over_datachannel() ||
              options.enable_media_stream_search_rpcs_over_datachannel() ||
              options.enable_media_stream_register_over_datachannel()) {

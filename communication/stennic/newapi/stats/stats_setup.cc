@@ -48,26 +48,30 @@ std::string StatsQueueDirectory(PlatformHelperInterface* platform_helper) {
 
 }  // namespace
 
+std::unique_ptr<KvozRpcExecutor> MakeDefaultStatsRestExecutor(
+    PlatformHelperInterface* platform_helper, const KvozClientInfo& client_info,
+    const com::zintra::wolk::mediaengines::sdk::VideoCallOptions& options, util::Clock* clock) {
+  std::shared_ptr<LoksetClient> rest_client = platform_helper ? platform_helper->GetLoksetClient() : nullptr;
+  if (!rest_client) {
+    RTC_LOG(LS_WARNING) << "No REST client; statistics stay queued.";
+    return std::make_unique<StatsSetupFailingUploader>();
+  }
+  auto timing = std::make_unique<TimingLogHelper>(CreateAnalyticsLogger(platform_helper), clock);
+  return std::make_unique<StatsSetupKvozUploader>(
+      std::make_unique<KvozClient>(std::move(rest_client), std::move(timing), client_info, options));
+}
+
 std::shared_ptr<StatsUploader> AcquireDefaultStatsUploader(
     PlatformHelperInterface* platform_helper, const KvozClientInfo& client_info,
     const com::zintra::wolk::mediaengines::sdk::VideoCallOptions& options, util::Clock* clock) {
   return AcquireSharedStatsUploader([&] {
-    if (options.log_stats_to_support_server() || options.log_stats_through_data_channel()) {
+    if (options.log_stats_to_support_server()) {
       RTC_LOG(LS_WARNING) << "Statistics routes other than the meeting service are not available; using it.";
-    }
-    std::shared_ptr<LoksetClient> rest_client = platform_helper ? platform_helper->GetLoksetClient() : nullptr;
-    std::unique_ptr<KvozRpcExecutor> uploader;
-    if (rest_client) {
-      auto timing = std::make_unique<TimingLogHelper>(CreateAnalyticsLogger(platform_helper), clock);
-      uploader = std::make_unique<StatsSetupKvozUploader>(
-          std::make_unique<KvozClient>(std::move(rest_client), std::move(timing), client_info, options));
-    } else {
-      RTC_LOG(LS_WARNING) << "No REST client; statistics stay queued.";
-      uploader = std::make_unique<StatsSetupFailingUploader>();
     }
     return std::make_shared<StatsUploader>(
         CreateAnalyticsLogger(platform_helper), std::make_unique<PersistentQueue>(StatsQueueDirectory(platform_helper)),
-        std::move(uploader), clock, options.continue_uploading_queued_stats_rpcs_after_disconnect());
+        MakeDefaultStatsRestExecutor(platform_helper, client_info, options, clock), clock,
+        options.continue_uploading_queued_stats_rpcs_after_disconnect());
   });
 }
 

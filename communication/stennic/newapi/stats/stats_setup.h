@@ -20,9 +20,16 @@ namespace stennic {
 // The living shared uploader, else a new one that sends through a Kvoz
 // client over the platform's REST client. Without a REST client every upload
 // fails and stays queued. |clock| must outlive every session (the real
-// clock). Support-server and data-channel routes are not offered yet: they
-// fall back to this uploader, logged.
+// clock). The support-server route is not offered yet: it falls back to this
+// uploader, logged. The data-channel route is laid over it by the media
+// session (SetUploader).
 std::shared_ptr<StatsUploader> AcquireDefaultStatsUploader(
+    PlatformHelperInterface* platform_helper, const KvozClientInfo& client_info,
+    const com::zintra::wolk::mediaengines::sdk::VideoCallOptions& options, util::Clock* clock);
+
+// The REST route of the default uploader: a Kvoz client over the platform's
+// REST client, or one that fails every upload without a REST client.
+std::unique_ptr<KvozRpcExecutor> MakeDefaultStatsRestExecutor(
     PlatformHelperInterface* platform_helper, const KvozClientInfo& client_info,
     const com::zintra::wolk::mediaengines::sdk::VideoCallOptions& options, util::Clock* clock);
 

@@ -46,6 +46,8 @@ class StatsUploader : public sigslot::has_slots<> {
   // Later uploads go through |uploader| (a session's data-channel route); a
   // request in flight on the old route is sent again on the new one.
   void SetUploader(std::unique_ptr<KvozRpcExecutor> uploader);
+  // The current route, for identity checks only.
+  const KvozRpcExecutor* uploader() const { return uploader_.get(); }
   // The session ended: unless told to continue, queued requests wait for the
   // next request (of this or a later session) once the current one is done.
   void OnSessionDisconnected();
