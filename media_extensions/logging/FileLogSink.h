@@ -4,7 +4,8 @@
 // reaches the maximum size, writing goes on from half of it: the first half
 // keeps the beginning of the session, the second half cycles through the
 // newest output. Nothing marks where the newest line ends in that half.
-// ICE passwords in WebRTC's lines are masked ("***") before they are written.
+// ICE passwords (and the ufrags of printed candidates) in WebRTC's lines are
+// masked ("***") before they are written.
 //
 // Threading: no lock of its own. WebRTC's logging calls it under its log
 // lock; Flush, Open and DisableBuffering belong to the owner's thread while

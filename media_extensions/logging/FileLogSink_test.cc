@@ -1,6 +1,8 @@
 #include "media_extensions/logging/FileLogSink.h"
 
+#include <api/candidate.h>
 #include <gtest/gtest.h>
+#include <rtc_base/socket_address.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -147,6 +149,67 @@ TEST_F(FileLogSinkTest, IcePasswordsAreMasked) {
       {"Cand[:1:udp, password_=s3cret, x]", "Cand[:1:udp, password_=***, x]"},
       {"ends with pwd: s3cret", "ends with pwd: ***"},
       {"no secret here", "no secret here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    stennic::FileLogSink sink(4096);
+    ASSERT_TRUE(sink.Open(path_, "wb"));
+    sink.OnLogMessage(std::string(c.line));
+    sink.Flush();
+    EXPECT_EQ(FileLogSinkTestRead(path_), c.expected);
+  }
+}
+
+// The candidate lines libwebrtc itself prints ("Gathered candidate: Cand[...]"),
+// in both of its forms, with addresses that hold ':' and ']'.
+TEST_F(FileLogSinkTest, CandidateUfragsAndPasswordsAreMasked) {
+  const struct {
+    const char* name;
+    const char* address;
+    const char* related;
+    const char* type;
+    const char* protocol;
+    const char* ufrag;
+    const char* password;
+  } cases[] = {
+      {"host IPv4", "192.168.1.5", nullptr, "local", "udp", "uF1a", "s3cretPassw0rd+/0123456"},
+      {"srflx with related address", "203.0.113.9", "10.0.0.1", "stun", "udp", "uF2b", "0nly+Digits/And9Letters"},
+      {"host IPv6", "2001:db8::17", nullptr, "local", "tcp", "uF3c", "ipv6Password0123456789"},
+      {"mDNS hostname", "4f2d1b0c-8a77.local", nullptr, "local", "udp", "uF4d", "mdnsPassword0123456789"},
+      {"no ufrag", "127.0.0.1", nullptr, "local", "udp", "", "lonePassword0123456789"},
+  };
+  for (const auto& c : cases) {
+    cricket::Candidate candidate(1, c.protocol, rtc::SocketAddress(c.address, 5000), 2122260223, c.ufrag, c.password,
+                                 c.type, 3, "fnd1", 7, 10);
+    if (c.related) candidate.set_related_address(rtc::SocketAddress(c.related, 1234));
+    const std::string secrets = std::string(":") + c.ufrag + ":" + c.password + ":";
+    const std::string masked = std::string(":") + (*c.ufrag ? "***" : "") + ":***:";
+    for (const std::string& printed : {candidate.ToString(), candidate.ToSensitiveString()}) {
+      SCOPED_TRACE(std::string(c.name) + ": " + printed);
+      ASSERT_NE(printed.find(secrets), std::string::npos) << "libwebrtc's format changed";
+      std::string expected = "Gathered candidate: " + printed + "\n";
+      expected.replace(expected.find(secrets), secrets.size(), masked);
+
+      stennic::FileLogSink sink(4096);
+      ASSERT_TRUE(sink.Open(path_, "wb"));
+      sink.OnLogMessage("Gathered candidate: " + printed + "\n");
+      sink.Flush();
+      EXPECT_EQ(FileLogSinkTestRead(path_), expected);
+    }
+  }
+}
+
+TEST_F(FileLogSinkTest, EveryCandidateOfALineIsMaskedAndOddShapesAreKept) {
+  const struct {
+    const char* line;
+    const char* expected;
+  } cases[] = {
+      {"Cand[audio:1:1:udp:1:[::1]:5000:local::0:uA:pA:0:0:0] -> Cand[:2:1:udp:2:1.2.3.4:9:stun:5.6.7.8:1:uB:pB:1:10:2]",
+       "Cand[audio:1:1:udp:1:[::1]:5000:local::0:***:***:0:0:0] -> Cand[:2:1:udp:2:1.2.3.4:9:stun:5.6.7.8:1:***:***:1:10:2]"},
+      // No closing numeric fields: not a candidate libwebrtc prints.
+      {"Cand[not:a:candidate]", "Cand[not:a:candidate]"},
+      {"Cand[", "Cand["},
+      {"Cand[:1:2]\nCand[x:0:0:0]", "Cand[:1:2]\nCand[x:0:0:0]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

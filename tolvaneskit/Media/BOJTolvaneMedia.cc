@@ -16,6 +16,7 @@
 #include "communication/stennic/api/media_sources.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/rtc/LoopbackNetworkManager.h"
+#include "platform/rtc/LoopbackPortAllocator.h"
 #include "protos/wire/call_log.pb.h"
 #include "tolvaneskit/Analytics/Impressions/BOJImpressionReporter.h"
 #include "tolvaneskit/Media/BOJMediaVideoTrackSource.h"
@@ -145,6 +146,10 @@ rtc::Thread* BOJTolvaneMedia::workerThread() {
 std::unique_ptr<cricket::PortAllocator> BOJTolvaneMedia::createPortAllocator() {
   cricket::ServerAddresses stunServers;
   for (const auto& host : options_.stunHosts) stunServers.insert(rtc::SocketAddress(host, kStunPort));
+  if (options_.loopbackOnly) {
+    return std::make_unique<platform::rtc::LoopbackPortAllocator>(networkManager_.get(), packetSocketFactory_.get(),
+                                                                  stunServers);
+  }
   return std::make_unique<cricket::BasicPortAllocator>(networkManager_.get(), packetSocketFactory_.get(),
                                                        stunServers);
 }

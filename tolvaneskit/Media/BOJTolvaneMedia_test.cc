@@ -17,6 +17,7 @@
 #include "communication/stennic/testing/fake_media_session.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/MainRunLoop.h"
+#include "platform/rtc/LoopbackPortAllocator.h"
 #include "platform/rtc/testing/ManualTaskQueue.h"
 #include "protos/wire/call_log.pb.h"
 #include "protos/wire/chat/logging/log_request.pb.h"
@@ -116,6 +117,17 @@ TEST_F(BOJTolvaneMediaTest, PortAllocatorsAndCodecFactoriesAreMade) {
       EXPECT_FALSE(encoders->QueryCodecSupport(webrtc::SdpVideoFormat("H263"), absl::nullopt).is_supported);
       EXPECT_NE(encoders->CreateVideoEncoder(webrtc::SdpVideoFormat("VP8")), nullptr);
     }
+  }
+}
+
+// Loopback-only media never gathers on the any-address ports the engine
+// configuration turns on; the allocator type is what drops them.
+TEST_F(BOJTolvaneMediaTest, OnlyLoopbackMediaMakesLoopbackAllocators) {
+  for (bool loopback : {false, true}) {
+    SCOPED_TRACE(loopback);
+    auto media = makeMedia({}, {.loopbackOnly = loopback, .stunHosts = {}});
+    auto allocator = media->createPortAllocator();
+    EXPECT_EQ(dynamic_cast<platform::rtc::LoopbackPortAllocator*>(allocator.get()) != nullptr, loopback);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <rtc_base/thread.h>
 
 #include "platform/rtc/LoopbackNetworkManager.h"
+#include "platform/rtc/LoopbackPortAllocator.h"
 
 BOJStennicNetworking::BOJStennicNetworking(bool loopbackOnly) : loopbackOnly_(loopbackOnly) {
   network_ = rtc::Thread::CreateWithSocketServer();
@@ -43,5 +44,8 @@ bool BOJStennicNetworking::isLoopbackEndpoint(const std::string& url) {
 }
 
 std::unique_ptr<cricket::PortAllocator> BOJStennicNetworking::createPortAllocator() {
+  if (loopbackOnly_) {
+    return std::make_unique<platform::rtc::LoopbackPortAllocator>(networkManager_.get(), socketFactory_.get());
+  }
   return std::make_unique<cricket::BasicPortAllocator>(networkManager_.get(), socketFactory_.get());
 }

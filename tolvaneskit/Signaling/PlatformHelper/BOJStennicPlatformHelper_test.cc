@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/rtc/LoopbackPeerProbe.h"
+#include "platform/rtc/LoopbackPortAllocator.h"
 #include "platform/rtc/testing/ManualTaskQueue.h"
 #include "tolvaneskit/Call/BOJCallReporters.h"
 #include "tolvaneskit/Call/BOJTolvaneCallInfo.h"
@@ -97,6 +98,17 @@ TEST(BOJStennicPlatformHelperTest, LoopbackEndpointsAreRecognised) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(BOJStennicNetworking::isLoopbackEndpoint(c.url), c.loopback);
+  }
+}
+
+// Loopback-only networking never gathers on the any-address ports the engine
+// configuration turns on; the allocator type is what drops them.
+TEST(BOJStennicPlatformHelperTest, OnlyLoopbackNetworkingMakesLoopbackAllocators) {
+  for (bool loopback : {false, true}) {
+    SCOPED_TRACE(loopback);
+    BOJStennicNetworking networking{loopback};
+    auto allocator = networking.createPortAllocator();
+    EXPECT_EQ(dynamic_cast<platform::rtc::LoopbackPortAllocator*>(allocator.get()) != nullptr, loopback);
   }
 }
 
