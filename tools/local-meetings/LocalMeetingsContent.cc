@@ -768,7 +768,8 @@ class LocalMeetingsBroadcastViewService final : public las::BroadcastViewService
 
   grpc::Status JoinViewer(grpc::ServerContext* context, const las::JoinViewerRequest* request,
                           las::JoinViewerResponse* response) override {
-    return impl_->serve(
+    LocalMeetingsService::ViewerSessionProvider provider;
+    grpc::Status status = impl_->serve(
         context, LOCAL_MEETINGS_PATH(), [&](Answer& answer, const Caller&) ABSL_NO_THREAD_SAFETY_ANALYSIS {
           if (request->name().empty() || !localMeetingsTextOk(request->name())) {
             return localMeetingsError(answer, grpc::StatusCode::INVALID_ARGUMENT, "no name");
@@ -784,8 +785,18 @@ class LocalMeetingsBroadcastViewService final : public las::BroadcastViewService
           }
           response->mutable_polling_interval()->set_seconds(10);
           *response->mutable_media_session() = request->media_session();
+          provider = impl_->viewerSessionProvider;
           return grpc::Status::OK;
         });
+    // Outside the lock: the provider adds a media session to the back end.
+    if (!status.ok() || !provider || !response->has_media_session()) return status;
+    v1::MediaSession answered;
+    if (!provider(request->media_session(), &answered)) {
+      response->clear_media_session();
+      return grpc::Status(grpc::StatusCode::UNAVAILABLE, "media session refused");
+    }
+    *response->mutable_media_session() = std::move(answered);
+    return status;
   }
 
  private:

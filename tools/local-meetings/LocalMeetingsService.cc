@@ -727,6 +727,11 @@ void LocalMeetingsService::injectFault(const std::string& procedure, const Fault
   for (int i = 0; i < times; ++i) impl_->faults[procedure].push_back(fault);
 }
 
+void LocalMeetingsService::setViewerSessionProvider(ViewerSessionProvider provider) {
+  absl::MutexLock lock(&impl_->mu);
+  impl_->viewerSessionProvider = std::move(provider);
+}
+
 void LocalMeetingsService::answerJoinViewerWaiting(int times, std::optional<int64_t> pollingSeconds) {
   absl::MutexLock lock(&impl_->mu);
   impl_->joinViewerWaiting = std::max(times, 0);

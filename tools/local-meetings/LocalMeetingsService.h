@@ -23,6 +23,7 @@
 #include <grpcpp/support/status.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -144,6 +145,12 @@ class LocalMeetingsService {
   // no media session, and |pollingSeconds| as the polling interval (none
   // when unset).
   void answerJoinViewerWaiting(int times, std::optional<int64_t> pollingSeconds);
+  // Makes a started JoinViewer's media session: the request's session in,
+  // the answered one (name, server config) out; false refuses the join
+  // (UNAVAILABLE). Runs on the gRPC thread without the service's lock.
+  // Unset (the default), the request's session is echoed.
+  using ViewerSessionProvider = std::function<bool(const v1::MediaSession& request, v1::MediaSession* answer)>;
+  void setViewerSessionProvider(ViewerSessionProvider provider);
   // Media-session answers (Create/Get/UpdateMediaSession, JoinViewer) carry
   // this "etag" header; none when unset (the default).
   void setMediaSessionEtag(std::optional<std::string> etag);

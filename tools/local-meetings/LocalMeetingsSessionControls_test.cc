@@ -1,5 +1,6 @@
-// The test controls of media-session answers: a chosen "etag" and JoinViewer
-// answers that say the conference has not started.
+// The test controls of media-session answers: a chosen "etag", JoinViewer
+// answers that say the conference has not started, and the viewer-session
+// provider that answers a started one.
 
 #include "protos/wire/zintra/rtc/largeaudience/v1/broadcast_view_service.grpc.pb.h"
 #include "tools/local-meetings/LocalMeetingsTestFixture.h"
@@ -46,6 +47,37 @@ TEST_F(LocalMeetingsServiceTest, JoinViewerWaitsAsOftenAsAsked) {
       EXPECT_EQ(response.polling_interval().seconds(), 4);
     }
   }
+}
+
+TEST_F(LocalMeetingsServiceTest, AStartedJoinViewerIsAnsweredByTheViewerSessionProvider) {
+  auto views = las::BroadcastViewService::NewStub(channel_);
+  las::JoinViewerRequest join;
+  join.set_name("live-1");
+  join.mutable_media_session()->set_name("mine");
+  bool accept = true;
+  std::vector<std::string> asked;
+  service_.setViewerSessionProvider([&](const v1::MediaSession& request, v1::MediaSession* answer) {
+    asked.push_back(request.name());
+    answer->set_name("mediasessions/answered");
+    return accept;
+  });
+  // A waiting answer has no session to make; a refusal is UNAVAILABLE.
+  service_.answerJoinViewerWaiting(1, std::nullopt);
+  struct Row {
+    bool accept;
+    grpc::StatusCode code;
+    const char* name;  // of the answered session; "" for none
+  };
+  for (const Row& row : {Row{true, grpc::StatusCode::OK, ""}, Row{true, grpc::StatusCode::OK, "mediasessions/answered"},
+                         Row{false, grpc::StatusCode::UNAVAILABLE, ""}}) {
+    SCOPED_TRACE(row.name);
+    accept = row.accept;
+    las::JoinViewerResponse response;
+    auto reply = invoke(views.get(), &las::BroadcastViewService::Stub::JoinViewer, join, &response);
+    EXPECT_EQ(reply.status.error_code(), row.code);
+    if (reply.status.ok()) EXPECT_EQ(response.media_session().name(), row.name);
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"mine", "mine"}));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include <rtc_base/thread.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -36,10 +37,14 @@
 #include <mutex>
 #include <utility>
 
+#include "communication/stennic/meetings_conversion/session_proto_converter.h"
 #include "communication/stennic/sdp/media_description.h"
 #include "platform/rtc/LoopbackNetworkManager.h"
 #include "platform/rtc/LoopbackPeerProbe.h"
 #include "protos/wire/chat/frontend/tolvanes/data_channel_rpc.pb.h"
+#include "protos/wire/chat/frontend/tolvanes/logs_channel.pb.h"
+#include "protos/wire/communication/media/viewer/viewer.pb.h"
+#include "protos/wire/zintra/rtc/meetings/v1/media_session_resource.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/media.pb.h"
 #include "tools/local-meetings/LocalKvozBackend.h"
 #include "tools/local-meetings/LocalMeetingsRest.h"
@@ -49,6 +54,13 @@ namespace local_meetings {
 namespace mediapeer_tv = ::chat::frontend::tolvanes;
 
 constexpr char kMediaPeerRpcLabel[] = "dcrpc";
+constexpr char kMediaPeerViewerLabel[] = "viewer";
+constexpr char kMediaPeerLogsLabel[] = "logs";
+namespace mediapeer_viewer = ::communication::media::viewer;
+namespace mediapeer_v1 = ::zintra::rtc::meetings::v1;
+constexpr char kMediaPeerPushLabel[] = "collections";
+// The meetings API's session names.
+constexpr char kMediaPeerSessionPrefix[] = "mediasessions/";
 // What the peer asks of each video the client offers.
 constexpr int kMediaPeerRequestedWidth = 640;
 constexpr int kMediaPeerRequestedHeight = 360;
@@ -205,6 +217,7 @@ struct MediaPeer::Impl {
   uint64_t generation = 0;
   int refuse = 0;
   bool withhold = false;
+  int logUploadStatus = 0;
 
   // Signalling thread only.
   std::map<std::string, std::shared_ptr<MediaPeerSession>> pending;  // by ICE ufrag
@@ -395,6 +408,107 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
     impl_->rpc->PostTask([impl = impl_, id = info_.sessionId, frame] { impl->answerRpc(id, frame); });
   }
 
+  // One frame on "viewer": acknowledgments are counted, an RPC answered.
+  // Answers go out after the channel's callback returns.
+  void viewerReceived(const std::string& frame) {
+    mediapeer_viewer::ViewerChannelFromClient message;
+    if (!message.ParseFromString(frame)) {
+      RTC_LOG(LS_WARNING) << "Media peer: unreadable viewer frame from " << info_.sessionId << " dropped.";
+      return;
+    }
+    info_.viewerAcks += message.resource_acks_size();
+    if (!message.has_rpc_request()) return;
+    const mediapeer_viewer::ViewerRpcRequest& request = message.rpc_request();
+    std::vector<std::string> out;
+    mediapeer_viewer::ViewerChannelToClient answer;
+    mediapeer_viewer::ViewerRpcResponse* response = answer.mutable_rpc_response();
+    response->set_request_id(request.request_id());
+    response->mutable_status()->set_code(0);
+    switch (request.request_case()) {
+      case mediapeer_viewer::ViewerRpcRequest::kSubscribeToResourceUpdates:
+        response->mutable_subscribe_to_resource_updates();
+        out.push_back(answer.SerializeAsString());
+        out.push_back(viewerSnapshot().SerializeAsString());
+        break;
+      case mediapeer_viewer::ViewerRpcRequest::kSetVideoLayout:
+        response->mutable_set_video_layout();
+        out.push_back(answer.SerializeAsString());
+        break;
+      case mediapeer_viewer::ViewerRpcRequest::kLeave:
+        response->mutable_leave();
+        out.push_back(answer.SerializeAsString());
+        break;
+      default:
+        response->mutable_status()->set_code(3);  // INVALID_ARGUMENT
+        response->mutable_status()->set_message("no request in the frame");
+        out.push_back(answer.SerializeAsString());
+        break;
+    }
+    sendLater(kMediaPeerViewerLabel, std::move(out));
+  }
+
+  // Every resource a subscriber gets: one tile per synthetic participant,
+  // its participant id the participant's number, on its primary video SSRC.
+  mediapeer_viewer::ViewerChannelToClient viewerSnapshot() const {
+    mediapeer_viewer::ViewerChannelToClient snapshot;
+    mediapeer_viewer::VideoAssignment assignment;
+    int participants = 0;
+    for (const mediapeer_tv::MediaStream& stream : syntheticStreams()) {
+      if (stream.media_type() != mediapeer_tv::VIDEO || stream.offer().ssrc_size() == 0) continue;
+      ++participants;
+      const std::string& name = stream.participant_id();
+      size_t dash = name.rfind('-');
+      int number = dash == std::string::npos ? participants : std::atoi(name.c_str() + dash + 1);
+      auto* tile = assignment.add_tiles();
+      tile->set_tile_id(participants);
+      tile->set_participant_id(number);
+      tile->set_ssrc(static_cast<int32_t>(stream.offer().ssrc(0)));
+    }
+    auto* count = snapshot.add_resources();
+    count->set_id(1);
+    count->set_version(1);
+    count->mutable_participants()->set_participant_count(participants);
+    auto* tiles = snapshot.add_resources();
+    tiles->set_id(2);
+    tiles->set_version(1);
+    *tiles->mutable_video_assignment() = std::move(assignment);
+    auto* status = snapshot.add_resources();
+    status->set_id(3);
+    status->set_version(1);
+    status->mutable_viewer_session_status()->set_ended(false);
+    return snapshot;
+  }
+
+  // One upload on "logs": answered with the status the test set.
+  void logsReceived(const std::string& frame) {
+    chat::frontend::tolvanes::LogsChannelFromClient message;
+    if (!message.ParseFromString(frame) || !message.has_log_upload_request()) {
+      RTC_LOG(LS_WARNING) << "Media peer: unreadable logs frame from " << info_.sessionId << " dropped.";
+      return;
+    }
+    int code;
+    {
+      std::lock_guard<std::mutex> lock(impl_->mutex);
+      code = impl_->logUploadStatus;
+    }
+    chat::frontend::tolvanes::LogsChannelToClient answer;
+    answer.mutable_log_upload_response()->set_request_id(message.log_upload_request().request_id());
+    answer.mutable_log_upload_response()->mutable_status()->set_code(code);
+    ++info_.logUploads;
+    sendLater(kMediaPeerLogsLabel, {answer.SerializeAsString()});
+  }
+
+  void sendLater(const std::string& label, std::vector<std::string> frames) {
+    std::weak_ptr<MediaPeerSession> weak = weak_from_this();
+    rtc::Thread::Current()->PostTask([weak, label, frames = std::move(frames)] {
+      auto self = weak.lock();
+      if (!self) return;
+      for (const std::string& bytes : frames)
+        if (!self->sendBinary(label, bytes))
+          RTC_LOG(LS_WARNING) << "Media peer: " << label << " answer to " << self->info_.sessionId << " not sent.";
+    });
+  }
+
   bool closeChannel(const std::string& label) {
     MediaPeerChannelLink* l = link(label);
     if (!l) return false;
@@ -577,6 +691,8 @@ void MediaPeerChannelLink::OnStateChange() {
 void MediaPeerChannelLink::OnMessage(const webrtc::DataBuffer& buffer) {
   state.received.emplace_back(buffer.data.cdata<char>(), buffer.data.size());
   if (state.label == kMediaPeerRpcLabel) session_->rpcReceived(state.received.back());
+  if (state.label == kMediaPeerViewerLabel) session_->viewerReceived(state.received.back());
+  if (state.label == kMediaPeerLogsLabel) session_->logsReceived(state.received.back());
   if (state.received.size() > MediaPeer::kMaxKeptMessages) state.received.erase(state.received.begin());
   session_->channelChanged(this);
 }
@@ -777,6 +893,98 @@ void MediaPeer::Impl::answerRpc(const std::string& sessionId, const std::string&
   });
 }
 
+namespace {
+
+// The server's answer in the meetings API's terms, as a server writes it.
+void mediaPeerServerConfig(const mediapeer_tv::MediaSession& session, mediapeer_v1::MediaSessionServerConfig* out) {
+  const mediapeer_tv::MediaContent& content = session.server_content(0);
+  const mediapeer_tv::MediaTransport& transport = content.transport();
+  auto* dtls = out->mutable_dtls_config();
+  dtls->mutable_dtls_certificate_fingerprint()->set_algorithm(transport.ssl_fingerprint().algorithm());
+  dtls->mutable_dtls_certificate_fingerprint()->set_fingerprint(transport.ssl_fingerprint().fingerprint());
+  dtls->set_dtls_role(static_cast<mediapeer_v1::DtlsRole>(transport.dtls_role()));
+  if (content.has_dtls_crypto_suite())
+    dtls->set_crypto_suite(static_cast<mediapeer_v1::DtlsConfig::CryptoSuite>(content.dtls_crypto_suite()));
+  out->mutable_stun_config()->set_username(transport.username());
+  out->mutable_stun_config()->set_password(transport.password());
+  for (const mediapeer_tv::MediaIceCandidate& from : transport.candidate()) {
+    if (from.component() == mediapeer_tv::MediaIceCandidate::RTCP) continue;
+    auto* to = out->add_ice_candidates();
+    to->set_protocol(static_cast<mediapeer_v1::IceCandidate::Protocol>(from.protocol()));
+    to->set_ip(from.ip());
+    to->set_port(from.port());
+    to->set_priority(from.priority());
+    to->set_type(static_cast<mediapeer_v1::IceCandidate::Type>(from.type()));
+  }
+  for (const mediapeer_tv::MediaCodec& from : content.codec()) {
+    auto* to = out->add_codecs();
+    to->set_payload_id(from.payload_id());
+    to->set_name(from.name());
+    to->set_media_type(static_cast<mediapeer_v1::MediaType>(from.media_type()));
+    to->set_sample_rate(from.sample_rate());
+    to->set_channel_count(from.channel_count());
+    for (const auto& param : from.param()) (*to->mutable_params())[param.key()] = param.value();
+    if (from.video_packetization_format_size() > 0)
+      to->set_packetization(
+          static_cast<mediapeer_v1::MediaCodec::VideoRtpPacketization>(from.video_packetization_format(0)));
+  }
+  for (const mediapeer_tv::MediaRtpHeaderExtension& from : content.rtp_header_extension()) {
+    auto* to = out->add_rtp_header_extensions();
+    to->set_id(from.id());
+    to->set_uri(from.uri());
+    to->set_media_type(static_cast<mediapeer_v1::MediaType>(from.media_type()));
+  }
+  for (const mediapeer_tv::DataChannelConfig& from : session.data_channels()) {
+    auto* to = out->add_data_channels();
+    to->set_label(from.label());
+    if (from.has_ordered()) to->set_ordered(from.ordered());
+    if (from.has_id()) to->set_id(from.id());
+    if (from.has_reliable()) to->set_reliable(from.reliable());
+    if (from.has_max_packet_lifetime()) to->set_max_packet_lifetime(from.max_packet_lifetime());
+    if (from.has_max_retransmits()) to->set_max_retransmits(from.max_retransmits());
+    for (int compression : from.compression()) to->add_compression(static_cast<mediapeer_v1::Compression>(compression));
+  }
+}
+
+}  // namespace
+
+bool MediaPeer::joinViewer(const mediapeer_v1::MediaSession& request, mediapeer_v1::MediaSession* answer) {
+  mediapeer_tv::MediaSessionAddRequest add;
+  mediapeer_tv::MediaSession* session = add.add_resource();
+  stennic::ConvertToLegacyMediaSession(request, session);
+  if (session->client_content_size() == 0) {
+    RTC_LOG(LS_ERROR) << "Media peer: viewer join without a client config refused.";
+    return false;
+  }
+  // What the server decides is the back end's; the client's channel asks
+  // are not part of the way back, so they are copied here.
+  session->clear_session_id();
+  session->clear_server_content();
+  session->mutable_client_content(0)->set_sctp_protocol("webrtc-datachannel");
+  for (auto& push : *session->mutable_push_channel())
+    if (push.label().empty()) push.set_label(kMediaPeerPushLabel);
+  for (const mediapeer_v1::DataChannelConfig& asked : request.client_config().data_channels()) {
+    auto* to = session->add_data_channels();
+    to->set_label(asked.label());
+    if (asked.has_ordered()) to->set_ordered(asked.ordered());
+  }
+  RestRequest rest;
+  rest.method = "POST";
+  rest.target = "media_sessions/add?alt=proto";
+  rest.body = add.SerializeAsString();
+  RestReply reply = backend_.handle(rest);
+  mediapeer_tv::MediaSessionAddResponse added;
+  if (reply.status != 200 || !added.ParseFromString(reply.body) || added.resource_size() != 1 ||
+      added.resource(0).server_content_size() == 0 || added.resource(0).session_id().empty()) {
+    RTC_LOG(LS_WARNING) << "Media peer: viewer join refused (HTTP " << reply.status << ").";
+    return false;
+  }
+  answer->set_name(kMediaPeerSessionPrefix + added.resource(0).session_id());
+  *answer->mutable_client_config() = request.client_config();
+  mediaPeerServerConfig(added.resource(0), answer->mutable_server_config());
+  return true;
+}
+
 MediaPeer::MediaPeer(LocalKvozBackend& backend, MediaPeerOptions options)
     : backend_(backend), impl_(std::make_shared<Impl>(backend, options)) {
   impl_->start();
@@ -806,6 +1014,11 @@ bool MediaPeer::ok() const { return impl_->factory != nullptr; }
 void MediaPeer::refuseNextAdds(int count) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->refuse = std::max(count, 0);
+}
+
+void MediaPeer::setLogUploadStatus(int code) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->logUploadStatus = code;
 }
 
 void MediaPeer::withholdCandidates(bool withhold) {

@@ -16,6 +16,10 @@
 // the client's RTP is counted. Frames on "dcrpc" (media-stream add, search
 // and modify) are answered by
 // the back end, as the REST calls would be; unreadable ones are dropped.
+// For viewers, "viewer" answers each RPC (a subscription is followed by one
+// snapshot: the participant count, a tile per synthetic participant on its
+// video SSRC, the session status) and counts acknowledgments; "logs"
+// answers every upload with the status set by setLogUploadStatus.
 //
 // Threading: every public method may be called from any thread except the
 // peer's own; the peer's objects live on its signalling thread and never
@@ -31,6 +35,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace zintra::rtc::meetings::v1 {
+class MediaSession;
+}  // namespace zintra::rtc::meetings::v1
 
 namespace local_meetings {
 
@@ -72,6 +80,8 @@ struct MediaPeerSessionInfo {
   bool closed = false;         // the peer closed it
   std::string pushLabel;
   size_t pushBatchesSent = 0;
+  size_t viewerAcks = 0;   // resource acknowledgments on "viewer"
+  size_t logUploads = 0;   // uploads answered on "logs"
   std::vector<MediaPeerChannel> channels;
 
   const MediaPeerChannel* channel(const std::string& label) const;
@@ -92,12 +102,23 @@ class MediaPeer {
   // then refused.
   bool ok() const;
 
+  // A viewer's JoinViewer session (the service's viewer-session provider):
+  // |request|'s client config is added to the back end as a Kvoz session
+  // with its labels, and |answer| gets the session's name, that config and
+  // the peer's server config (transport, codecs, numbered channels). False
+  // when the add was refused.
+  bool joinViewer(const zintra::rtc::meetings::v1::MediaSession& request,
+                  zintra::rtc::meetings::v1::MediaSession* answer);
+
   // --- Test controls ---
   // The next |count| adds are refused (the back end answers an error).
   void refuseNextAdds(int count);
   // Answers carry no candidates, as if the peer's STUN never got through:
   // the client's checks find nobody.
   void withholdCandidates(bool withhold);
+  // The canonical status code "logs" answers uploads with (0, OK, by
+  // default).
+  void setLogUploadStatus(int code);
   // Closes one channel of a session; false when it has no such channel.
   bool closeChannel(const std::string& sessionId, const std::string& label);
   // Sends |message| on one open channel; false when it is not open.

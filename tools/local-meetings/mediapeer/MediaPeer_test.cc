@@ -37,6 +37,8 @@
 #include "platform/rtc/LoopbackNetworkManager.h"
 #include "platform/rtc/LoopbackPeerProbe.h"
 #include "protos/wire/chat/frontend/tolvanes/data_channel_rpc.pb.h"
+#include "protos/wire/chat/frontend/tolvanes/logs_channel.pb.h"
+#include "protos/wire/communication/media/viewer/viewer.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/media.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/media_push.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/push_batch.pb.h"
@@ -196,7 +198,7 @@ class MediaPeerTestClient : public webrtc::PeerConnectionObserver {
 
   // The add request the media library would send: its offer converted, the
   // push channel and the prenegotiated labels.
-  tv::MediaSessionAddRequest addRequest(bool gzipPushes) {
+  tv::MediaSessionAddRequest addRequest(bool gzipPushes, const std::vector<std::string>& moreLabels = {}) {
     std::promise<std::string> done;
     auto future = done.get_future();
     threads_.signaling->BlockingCall([&] {
@@ -231,6 +233,7 @@ class MediaPeerTestClient : public webrtc::PeerConnectionObserver {
     push->set_format(tv::PushChannel::FORMAT_PROTOBUF);
     push->set_compression(gzipPushes ? tv::COMPRESSION_GZIP : tv::COMPRESSION_NONE);
     session->add_data_channels()->set_label("dcrpc");
+    for (const std::string& label : moreLabels) session->add_data_channels()->set_label(label);
     return request;
   }
 
@@ -405,8 +408,10 @@ class MediaPeerTest : public ::testing::Test {
   }
 
   // Adds |client|'s session and applies the answer; the session, or none.
-  std::optional<tv::MediaSession> join(MediaPeerTestClient& client, bool gzipPushes = false) {
-    auto response = call<tv::MediaSessionAddResponse>("media_sessions/add", client.addRequest(gzipPushes));
+  std::optional<tv::MediaSession> join(MediaPeerTestClient& client, bool gzipPushes = false,
+                                       const std::vector<std::string>& moreLabels = {}) {
+    auto response =
+        call<tv::MediaSessionAddResponse>("media_sessions/add", client.addRequest(gzipPushes, moreLabels));
     if (response.resource_size() != 1) return std::nullopt;
     // The synthetic participants are there before the add is answered.
     tv::MediaStreamSearchRequest search;
@@ -732,6 +737,109 @@ TEST_F(MediaPeerTest, WithheldCandidatesLeaveTheClientNoAddressToReach) {
   auto response = call<tv::MediaSessionAddResponse>("media_sessions/add", client.addRequest(false));
   ASSERT_EQ(response.resource_size(), 1);
   EXPECT_EQ(response.resource(0).server_content(0).transport().candidate_size(), 0);
+}
+
+// What a viewer's "viewer" channel carried: RPC answers by request id, the
+// snapshots, in order.
+struct MediaPeerViewerFrames {
+  std::map<int64_t, ::communication::media::viewer::ViewerRpcResponse> answers;
+  std::vector<::communication::media::viewer::ViewerChannelToClient> snapshots;
+};
+
+MediaPeerViewerFrames mediaPeerViewerFrames(const std::vector<std::string>& messages) {
+  MediaPeerViewerFrames out;
+  for (const std::string& bytes : messages) {
+    ::communication::media::viewer::ViewerChannelToClient message;
+    EXPECT_TRUE(message.ParseFromString(bytes));
+    if (message.has_rpc_response()) out.answers[message.rpc_response().request_id()] = message.rpc_response();
+    if (message.resources_size() > 0) out.snapshots.push_back(message);
+  }
+  return out;
+}
+
+TEST_F(MediaPeerTest, AViewerGetsItsSubscriptionAnsweredWithTilesOnTheSyntheticVideoSsrcs) {
+  namespace viewer = ::communication::media::viewer;
+  MediaPeerTestClient client;
+  std::optional<tv::MediaSession> session = join(client, false, {"viewer", "logs"});
+  ASSERT_TRUE(session);
+  const std::string id = session->session_id();
+  ASSERT_TRUE(client.waitFor([&] { return client.channelOpen("viewer") && client.channelOpen("logs"); }));
+  ASSERT_TRUE(peer_.waitFor(
+      id, [](const MediaPeerSessionInfo& info) { return info.channel("viewer") && info.channel("viewer")->open; },
+      kMediaPeerTestWait));
+
+  client.send("viewer", std::string("\xff\xff\xff", 3));
+  viewer::ViewerChannelFromClient subscribe;
+  subscribe.mutable_rpc_request()->set_request_id(7);
+  subscribe.mutable_rpc_request()->mutable_subscribe_to_resource_updates()->set_video_assignment(true);
+  client.send("viewer", subscribe.SerializeAsString());
+  viewer::ViewerChannelFromClient empty;
+  empty.mutable_rpc_request()->set_request_id(8);
+  client.send("viewer", empty.SerializeAsString());
+  ASSERT_TRUE(client.waitFor([&] { return client.messageCount("viewer") >= 3; }));
+
+  MediaPeerViewerFrames frames = mediaPeerViewerFrames(client.messages("viewer"));
+  ASSERT_EQ(frames.answers.size(), 2u) << "one answer per readable request";
+  EXPECT_EQ(frames.answers[7].status().code(), 0);
+  EXPECT_TRUE(frames.answers[7].has_subscribe_to_resource_updates());
+  EXPECT_NE(frames.answers[8].status().code(), 0);
+  ASSERT_EQ(frames.snapshots.size(), 1u);
+
+  // The tile's SSRC is the synthetic participant's announced video.
+  std::set<int32_t> videoSsrcs;
+  for (const tv::MediaStream& stream : down_)
+    if (stream.media_type() == tv::VIDEO && stream.offer().ssrc_size() > 0) videoSsrcs.insert(stream.offer().ssrc(0));
+  int participants = -1;
+  std::vector<viewer::TileAssignment> tiles;
+  for (const viewer::ServerResourceSnapshot& resource : frames.snapshots[0].resources()) {
+    if (resource.has_participants()) participants = resource.participants().participant_count();
+    if (resource.has_video_assignment())
+      tiles.assign(resource.video_assignment().tiles().begin(), resource.video_assignment().tiles().end());
+  }
+  EXPECT_EQ(participants, 1);
+  ASSERT_EQ(tiles.size(), 1u);
+  EXPECT_EQ(tiles[0].participant_id(), 1);
+  EXPECT_EQ(videoSsrcs, std::set<int32_t>{tiles[0].ssrc()});
+
+  // Acknowledgments are counted, not answered.
+  viewer::ViewerChannelFromClient ack;
+  for (const viewer::ServerResourceSnapshot& resource : frames.snapshots[0].resources()) {
+    auto* a = ack.add_resource_acks();
+    a->set_id(resource.id());
+    a->set_version(resource.version());
+  }
+  client.send("viewer", ack.SerializeAsString());
+  EXPECT_TRUE(peer_.waitFor(
+      id, [](const MediaPeerSessionInfo& info) { return info.viewerAcks == 3; }, kMediaPeerTestWait));
+  EXPECT_EQ(client.messages("viewer").size(), 3u);
+}
+
+TEST_F(MediaPeerTest, LogUploadsAreAnsweredWithTheStatusTheTestSets) {
+  MediaPeerTestClient client;
+  std::optional<tv::MediaSession> session = join(client, false, {"viewer", "logs"});
+  ASSERT_TRUE(session);
+  ASSERT_TRUE(client.waitFor([&] { return client.channelOpen("logs"); }));
+  ASSERT_TRUE(peer_.waitFor(
+      session->session_id(),
+      [](const MediaPeerSessionInfo& info) { return info.channel("logs") && info.channel("logs")->open; },
+      kMediaPeerTestWait));
+
+  client.send("logs", std::string("\xff\xff\xff", 3));
+  for (int code : {0, 13}) {
+    SCOPED_TRACE(code);
+    peer_.setLogUploadStatus(code);
+    size_t before = client.messages("logs").size();
+    tv::LogsChannelFromClient upload;
+    upload.mutable_log_upload_request()->set_request_id(30 + code);
+    upload.mutable_log_upload_request()->mutable_log_data();
+    client.send("logs", upload.SerializeAsString());
+    ASSERT_TRUE(client.waitFor([&] { return client.messageCount("logs") > before; }));
+    tv::LogsChannelToClient answer;
+    ASSERT_TRUE(answer.ParseFromString(client.messages("logs").back()));
+    EXPECT_EQ(answer.log_upload_response().request_id(), 30 + code);
+    EXPECT_EQ(answer.log_upload_response().status().code(), code);
+  }
+  EXPECT_EQ(client.messages("logs").size(), 2u) << "the unreadable frame gets no answer";
 }
 
 }  // namespace
