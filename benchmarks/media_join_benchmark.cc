@@ -1,0 +1,693 @@
+// Joining a call's media against a bare libwebrtc call, both on 127.0.0.1.
+// "full": the call kit's provider makes the library's session over the real
+// media connection; the local meetings service's Kvoz back end adds it on
+// its media peer. Timed from prepare+join to CONNECTED with the server's
+// numbered channels open, and on to the first decoded remote video frame.
+// "bare": two Plan B peer connections on the same loopback allocator, one
+// factory made beforehand; timed from the offer to the first message on a
+// negotiated data channel. Runs alternate. Prints the steps of every full
+// run (ms from prepare+join; back-end answers as first seen by polling),
+// the medians and the ratio full (channels open) / bare.
+//
+//   media_join_benchmark [--runs=N]   (N from 1 to 50, 3 by default)
+
+#include <api/audio_codecs/builtin_audio_decoder_factory.h>
+#include <api/audio_codecs/builtin_audio_encoder_factory.h>
+#include <api/create_peerconnection_factory.h>
+#include <api/jsep.h>
+#include <api/make_ref_counted.h>
+#include <api/peer_connection_interface.h>
+#include <api/task_queue/default_task_queue_factory.h>
+#include <api/video/video_frame.h>
+#include <api/video_codecs/builtin_video_decoder_factory.h>
+#include <api/video_codecs/builtin_video_encoder_factory.h>
+#include <modules/audio_device/include/test_audio_device.h>
+#include <p2p/base/basic_packet_socket_factory.h>
+#include <p2p/client/basic_port_allocator.h>
+#include <rtc_base/third_party/sigslot/sigslot.h>
+#include <rtc_base/thread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "communication/stennic/mediaconnection/media_connection.h"
+#include "communication/stennic/newapi/connection/channel_interface.h"
+#include "communication/stennic/newapi/media_session/media_session.h"
+#include "communication/stennic/newapi/remote/remote_media_source.h"
+#include "communication/stennic/newapi/session_client/session_client_interface.h"
+#include "communication/stennic/root/stennic_internal.h"
+#include "platform/dispatch/MainRunLoop.h"
+#include "platform/rtc/LoopbackNetworkManager.h"
+#include "platform/rtc/LoopbackPeerProbe.h"
+#include "protos/wire/chat/frontend/tolvanes/media.pb.h"
+#include "protos/wire/com/zintra/wolk/mediaengines/sdk/meeting_id.pb.h"
+#include "protos/wire/com/zintra/wolk/mediaengines/sdk/video_call_options.pb.h"
+#include "tolvaneskit/Analytics/testing/FakeBramwispManager.h"
+#include "tolvaneskit/Call/Object/BOJTolvaneCall.h"
+#include "tolvaneskit/Signaling/Thread/BOJSharedSignalingThread.h"
+#include "tolvaneskit/testing/FakeTolvaneCall.h"
+#include "tools/local-meetings/LocalKvozBackend.h"
+#include "tools/local-meetings/LocalMeetingsRest.h"
+#include "tools/local-meetings/LocalMeetingsService.h"
+#include "tools/local-meetings/mediapeer/MediaPeer.h"
+
+namespace {
+
+namespace sdk = com::zintra::wolk::mediaengines::sdk;
+namespace tv = chat::frontend::tolvanes;
+using platform::dispatch::MainRunLoop;
+using MediaJoinClock = std::chrono::steady_clock;
+
+constexpr std::chrono::seconds kMediaJoinWait{20};
+constexpr int kMediaJoinMaxRuns = 50;
+
+double mediaJoinMs(MediaJoinClock::time_point from, MediaJoinClock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double mediaJoinMedian(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Steps of one run, each kept at its first time.
+class MediaJoinSteps {
+ public:
+  void mark(const std::string& step) {
+    std::lock_guard lock(mutex_);
+    if (times_.count(step)) return;
+    times_[step] = MediaJoinClock::now();
+    order_.push_back(step);
+  }
+  bool has(const std::string& step) const {
+    std::lock_guard lock(mutex_);
+    return times_.count(step) > 0;
+  }
+  std::optional<MediaJoinClock::time_point> at(const std::string& step) const {
+    std::lock_guard lock(mutex_);
+    auto it = times_.find(step);
+    if (it == times_.end()) return std::nullopt;
+    return it->second;
+  }
+  void print(MediaJoinClock::time_point start) const {
+    std::lock_guard lock(mutex_);
+    for (const std::string& step : order_) std::printf("    %8.1f ms  %s\n", mediaJoinMs(start, times_.at(step)), step.c_str());
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, MediaJoinClock::time_point> times_;
+  std::vector<std::string> order_;
+};
+
+// ---------------------------------------------------------------- full path
+
+using MediaJoinConnectionMaker = std::function<std::unique_ptr<stennic::MediaConnectionInterface>(
+    stennic::StennicInternal& root, std::unique_ptr<cricket::PortAllocator>)>;
+
+// The library's own root but for the media connection it is handed.
+class MediaJoinRoot : public stennic::StennicInternal {
+ public:
+  MediaJoinRoot(MediaJoinConnectionMaker make, const VideoCallOptions& options,
+                std::unique_ptr<stennic::SessionClientInterface> client, stennic::BatchSyncManager* batch,
+                stennic::PlatformHelperInterface* helper, stennic::FrameEncryptionHolder* holder,
+                stennic::PushProcessor* push)
+      : StennicInternal(options, std::move(client), batch, helper, holder, push), make_(std::move(make)) {}
+
+  std::unique_ptr<stennic::MediaConnectionInterface> CreateMediaConnection(
+      std::unique_ptr<cricket::PortAllocator> allocator) override {
+    return make_(*this, std::move(allocator));
+  }
+
+ private:
+  MediaJoinConnectionMaker make_;
+};
+
+// Marks the session's and the connection's events as steps; slots run on
+// the signalling thread.
+class MediaJoinListener : public sigslot::has_slots<> {
+ public:
+  explicit MediaJoinListener(MediaJoinSteps& steps) : steps_(steps) {}
+
+  void listenSession(stennic::MediaSession* session) {
+    session->SignalMediaStateChanged.connect(this, &MediaJoinListener::onState);
+    session->SignalMediaSessionIdChanged.connect(this, &MediaJoinListener::onId);
+  }
+  void listenConnection(stennic::MediaConnectionInterface* connection) {
+    connection_ = connection;
+    connection->SignalFirstPacketReceived.connect(this, &MediaJoinListener::onFirstPacket);
+  }
+  // Signalling thread only.
+  stennic::MediaConnectionInterface* connection() const { return connection_; }
+
+ private:
+  void onState(stennic::MediaState state, stennic::MediaStateChangeReason) {
+    steps_.mark("session " + sdk::MediaState_Name(state));
+  }
+  void onId(const std::string&) { steps_.mark("session id known"); }
+  void onFirstPacket(stennic::ChannelInterface* channel) {
+    if (!channel) return;
+    steps_.mark(channel->media_type() == cricket::MEDIA_TYPE_VIDEO ? "first video packet"
+                : channel->media_type() == cricket::MEDIA_TYPE_AUDIO ? "first audio packet"
+                                                                      : "first packet (other)");
+  }
+
+  MediaJoinSteps& steps_;
+  stennic::MediaConnectionInterface* connection_ = nullptr;
+};
+
+class MediaJoinFrameMarker : public stennic::RefCountedRenderer {
+ public:
+  explicit MediaJoinFrameMarker(MediaJoinSteps& steps) : steps_(steps) {}
+  void OnFrame(const webrtc::VideoFrame&) override { steps_.mark("first remote video frame"); }
+
+ private:
+  MediaJoinSteps& steps_;
+};
+
+struct MediaJoinFullResult {
+  bool ok = false;
+  std::string error;
+  double channelsOpenMs = 0;
+  double firstFrameMs = 0;
+};
+
+// One join: its own service, REST front, media peer and call, as the
+// real-connection end-to-end rows build them.
+class MediaJoinFullRun {
+ public:
+  explicit MediaJoinFullRun(int index)
+      : caches_(std::filesystem::temp_directory_path() /
+                ("media-join-bench-" + std::to_string(::getpid()) + "-" + std::to_string(index))) {}
+
+  MediaJoinFullResult run() {
+    MediaJoinFullResult result;
+    if (rest_.start() == 0) return fail(result, "REST front did not start");
+    service_.kvoz().install(rest_);
+    peer_ = std::make_unique<local_meetings::MediaPeer>(service_.kvoz());
+    if (!peer_->ok()) return fail(result, "media peer did not start");
+    authorizer_->token = "media-join-bench";
+    delegate_->fakeAuthorizer = authorizer_;
+    delegate_->accountID = "";
+    std::filesystem::create_directories(caches_);
+    BOJTolvaneCall& call = makeCall();
+
+    start_ = MediaJoinClock::now();
+    call.prepare(2, meetingId());
+    call.join(resolveInfo());
+
+    std::string serverId;
+    std::optional<std::string> videoTrack;
+    bool rendererSet = false;
+    auto rendererDone = std::make_shared<std::atomic<bool>>(false);
+    auto marker = rtc::make_ref_counted<MediaJoinFrameMarker>(steps_);
+    bool done = MainRunLoop::runUntil(
+        [&] {
+          if (call.isConnected()) steps_.mark("call connected");
+          // The back end's log has no times: marked when first seen here.
+          for (const local_meetings::KvozLoggedRequest& request : service_.kvoz().requests()) {
+            steps_.mark("back end answered " + request.path + " " + std::to_string(request.status));
+          }
+          if (serverId.empty()) {
+            auto ids = service_.kvoz().sessionIds();
+            if (!ids.empty()) {
+              serverId = ids.front();
+              steps_.mark("session added on the peer");
+            }
+          }
+          if (!serverId.empty() && !steps_.has("channels open")) {
+            if (auto info = peer_->info(serverId)) {
+              if (info->iceConnected) steps_.mark("peer ICE connected");
+              if (info->connected) steps_.mark("peer ICE+DTLS connected");
+              bool allOpen = !info->channels.empty();
+              for (const auto& channel : info->channels) {
+                if (channel.negotiated && !channel.open) allOpen = false;
+              }
+              if (allOpen && steps_.has("session CONNECTED")) steps_.mark("channels open");
+            }
+          }
+          // The down video stream's track renders once video flows, as the
+          // end-to-end row does it.
+          if (!serverId.empty() && !videoTrack && steps_.has("first video packet")) {
+            for (const tv::MediaStream& stream : service_.kvoz().streams(serverId, tv::DOWN)) {
+              if (stream.media_type() == tv::VIDEO) videoTrack = stream.participant_id() + "/" + stream.stream_id();
+            }
+          }
+          if (videoTrack && !rendererSet) {
+            rendererSet = true;
+            BOJSharedSignalingThread::sharedInstance().execute(
+                [this, track = *videoTrack, marker, rendererDone] {
+                  if (stennic::MediaConnectionInterface* connection = listener_.connection()) {
+                    if (stennic::VideoChannelInterface* video = connection->video_channel()) {
+                      video->SetRemoteRenderer(track, marker);
+                    }
+                  }
+                  *rendererDone = true;
+                });
+          }
+          return steps_.has("channels open") && steps_.has("first remote video frame");
+        },
+        kMediaJoinWait);
+
+    std::printf("  full run: steps (ms from prepare+join)\n");
+    steps_.print(start_);
+    if (!done) {
+      fail(result, steps_.has("channels open") ? "no remote video frame in time" : "channels did not open in time");
+    } else {
+      result.ok = true;
+      result.channelsOpenMs = mediaJoinMs(start_, *steps_.at("channels open"));
+      result.firstFrameMs = mediaJoinMs(start_, *steps_.at("first remote video frame"));
+    }
+    MainRunLoop::runUntil([&] { return rendererDone->load() || !rendererSet; }, kMediaJoinWait);
+    finish(call);
+    return result;
+  }
+
+ private:
+  static MediaJoinFullResult& fail(MediaJoinFullResult& result, const std::string& why) {
+    result.ok = false;
+    result.error = why;
+    return result;
+  }
+
+  BOJTolvaneCall& makeCall() {
+    BOJTolvaneCallCollaborators collaborators;
+    collaborators.mediaSessionFactory = [this](const stennic::VideoCallOptions& callOptions,
+                                               stennic::PlatformHelperInterface* helper,
+                                               const stennic::KvozClientInfo& info,
+                                               const std::optional<std::string>& tolvaneID)
+        -> std::unique_ptr<stennic::MediaSessionInterface> {
+      // Kept here: the session may hold on to them.
+      const stennic::VideoCallOptions& options = options_.emplace_back(callOptions);
+      auto session = stennic::CreateMediaSessionWithRoot(
+          options, helper, info, tolvaneID,
+          [this](const stennic::VideoCallOptions& rootOptions, std::unique_ptr<stennic::SessionClientInterface> client,
+                 stennic::BatchSyncManager* batch, stennic::PlatformHelperInterface* rootHelper,
+                 stennic::FrameEncryptionHolder* holder, stennic::PushProcessor* push) {
+            return std::make_unique<MediaJoinRoot>(realConnection(), rootOptions, std::move(client), batch,
+                                                   rootHelper, holder, push);
+          });
+      if (session) listener_.listenSession(session.get());
+      return session;
+    };
+    collaborators.bramwispManagerFactory = std::make_shared<BOJBramwispManagerFactory>(
+        [bramwisp = bramwisp_](int32_t, std::weak_ptr<BOJLoksetClientDelegate>, std::shared_ptr<BOJLogIDProvider>) {
+          return bramwisp;
+        });
+    collaborators.statisticsQueue = statisticsQueue_;
+    collaborators.userDefaults = platform::storage::UserDefaults::atPath(caches_ / "defaults.json");
+    collaborators.cachesDirectory = caches_.string();
+
+    BOJTolvaneCallInfoBuilder builder;
+    builder.participantLogID = "plog-media-join-bench";
+    builder.loksetBaseURL = rest_.baseURL();
+    call_ = BOJTolvaneCall::make(builder.build(), delegate_, nullptr, nullptr, nullptr, nullptr,
+                                 BOJTolvaneCall::kDefaultLogSource, std::move(collaborators));
+    return *call_;
+  }
+
+  MediaJoinConnectionMaker realConnection() {
+    return [this](stennic::StennicInternal& root, std::unique_ptr<cricket::PortAllocator> allocator)
+               -> std::unique_ptr<stennic::MediaConnectionInterface> {
+      steps_.mark("media connection made");
+      stennic::MediaConnection::Dependencies dependencies;
+      dependencies.factory = root.peer_connection_factory();
+      dependencies.port_allocator = std::move(allocator);
+      dependencies.analytics = root.analytics_logger();
+      dependencies.cache_dir = caches_.string();
+      auto connection = std::make_unique<stennic::MediaConnection>(root.options(), std::move(dependencies));
+      listener_.listenConnection(connection.get());
+      return connection;
+    };
+  }
+
+  // Leaves, waits for the call to let go, detaches on the signalling thread.
+  void finish(BOJTolvaneCall& call) {
+    call.leave(3, 0);
+    MainRunLoop::runUntil([&] { return call.callState() == BOJTolvaneCallState::kLeft; }, kMediaJoinWait);
+    std::weak_ptr<BOJTolvaneCall> weak = call_;
+    call_.reset();
+    MainRunLoop::runUntil([&] { return weak.expired(); }, kMediaJoinWait);
+    std::atomic<bool> detached{false};
+    BOJSharedSignalingThread::sharedInstance().execute([&] {
+      listener_.disconnect_all();
+      detached = true;
+    });
+    MainRunLoop::runUntil([&] { return detached.load(); }, kMediaJoinWait);
+    rest_.stop();
+    peer_.reset();
+    std::filesystem::remove_all(caches_);
+  }
+
+  static sdk::MeetingId meetingId() {
+    sdk::MeetingId id;
+    id.mutable_vosk_id()->set_value("vosk-media-join-bench");
+    return id;
+  }
+
+  static BOJTolvaneCallResolveInfo resolveInfo() {
+    BOJTolvaneCallResolveInfo info;
+    info.tolvaneID = "call-media-join-bench";
+    info.localParticipantID = "local-media-join-bench";
+    info.meetingSpaceID = "space-media-join-bench";
+    info.meetingCode = "abc-defg-hij";
+    return info;
+  }
+
+  local_meetings::LocalMeetingsService service_;
+  local_meetings::LocalMeetingsRest rest_{&service_};
+  std::unique_ptr<local_meetings::MediaPeer> peer_;
+  std::shared_ptr<FakeAuthorizer> authorizer_ = std::make_shared<FakeAuthorizer>();
+  std::shared_ptr<FakeLoksetClientDelegate> delegate_ = std::make_shared<FakeLoksetClientDelegate>();
+  std::shared_ptr<FakeBramwispManager> bramwisp_ = std::make_shared<FakeBramwispManager>();
+  platform::dispatch::QueuePtr statisticsQueue_ =
+      platform::dispatch::DispatchQueue::createSerial("media-join-bench.stats");
+  std::filesystem::path caches_;
+  std::list<stennic::VideoCallOptions> options_;
+  MediaJoinSteps steps_;
+  MediaJoinListener listener_{steps_};
+  std::shared_ptr<BOJTolvaneCall> call_;
+  MediaJoinClock::time_point start_;
+};
+
+// ---------------------------------------------------------------- bare pair
+
+// One side of the bare call; lives on the signalling thread.
+class MediaJoinBarePeer : public webrtc::PeerConnectionObserver, public webrtc::DataChannelObserver {
+ public:
+  std::function<void(const webrtc::IceCandidateInterface*)> onCandidate;
+  std::function<void()> onOpen;
+  std::function<void()> onMessage;
+  std::function<void(std::string)> onFailure;
+
+  rtc::scoped_refptr<webrtc::PeerConnectionInterface> pc;
+  rtc::scoped_refptr<webrtc::DataChannelInterface> channel;
+
+  // The other side's candidates; held until the remote description is set,
+  // since a connection drops candidates that come before it.
+  void addRemoteCandidate(const webrtc::IceCandidateInterface* candidate) {
+    std::unique_ptr<webrtc::IceCandidateInterface> copy(
+        webrtc::CreateIceCandidate(candidate->sdp_mid(), candidate->sdp_mline_index(), candidate->candidate()));
+    if (remoteSet_) {
+      pc->AddIceCandidate(copy.get());
+    } else {
+      pending_.push_back(std::move(copy));
+    }
+  }
+  void remoteDescriptionSet() {
+    remoteSet_ = true;
+    for (auto& candidate : pending_) pc->AddIceCandidate(candidate.get());
+    pending_.clear();
+  }
+
+  void OnSignalingChange(webrtc::PeerConnectionInterface::SignalingState) override {}
+  void OnDataChannel(rtc::scoped_refptr<webrtc::DataChannelInterface>) override {}
+  void OnIceGatheringChange(webrtc::PeerConnectionInterface::IceGatheringState) override {}
+  void OnIceCandidate(const webrtc::IceCandidateInterface* candidate) override {
+    if (onCandidate) onCandidate(candidate);
+  }
+  void OnIceConnectionChange(webrtc::PeerConnectionInterface::IceConnectionState state) override {
+    if (state == webrtc::PeerConnectionInterface::kIceConnectionFailed && onFailure) onFailure("ICE failed");
+  }
+  void OnStateChange() override {
+    if (channel && channel->state() == webrtc::DataChannelInterface::kOpen && onOpen) onOpen();
+  }
+  void OnMessage(const webrtc::DataBuffer&) override {
+    if (onMessage) onMessage();
+  }
+
+ private:
+  bool remoteSet_ = false;
+  std::vector<std::unique_ptr<webrtc::IceCandidateInterface>> pending_;
+};
+
+class MediaJoinBareCreated : public webrtc::CreateSessionDescriptionObserver {
+ public:
+  MediaJoinBareCreated(std::function<void(webrtc::SessionDescriptionInterface*)> done,
+                       std::function<void(std::string)> failed)
+      : done_(std::move(done)), failed_(std::move(failed)) {}
+  void OnSuccess(webrtc::SessionDescriptionInterface* description) override { done_(description); }
+  void OnFailure(webrtc::RTCError error) override { failed_(error.message()); }
+
+ private:
+  std::function<void(webrtc::SessionDescriptionInterface*)> done_;
+  std::function<void(std::string)> failed_;
+};
+
+class MediaJoinBareApplied : public webrtc::SetSessionDescriptionObserver {
+ public:
+  MediaJoinBareApplied(std::function<void()> done, std::function<void(std::string)> failed)
+      : done_(std::move(done)), failed_(std::move(failed)) {}
+  void OnSuccess() override { done_(); }
+  void OnFailure(webrtc::RTCError error) override { failed_(error.message()); }
+
+ private:
+  std::function<void()> done_;
+  std::function<void(std::string)> failed_;
+};
+
+std::unique_ptr<webrtc::SessionDescriptionInterface> mediaJoinCopy(const webrtc::SessionDescriptionInterface* d) {
+  std::string sdp;
+  d->ToString(&sdp);
+  return webrtc::CreateSessionDescription(d->GetType(), sdp);
+}
+
+// The same threads, factory kind and loopback allocator for every bare run.
+class MediaJoinBarePair {
+ public:
+  bool start() {
+    threads_ = platform::rtc::PeerThreads::start("Bench Bare");
+    threads_.network->BlockingCall([&] {
+      for (int i = 0; i < 2; ++i) {
+        networks_[i] = std::make_unique<platform::rtc::LoopbackNetworkManager>();
+        sockets_[i] = std::make_unique<rtc::BasicPacketSocketFactory>(threads_.network->socketserver());
+      }
+    });
+    // No sound device: the same test audio device the media peer uses.
+    taskQueues_ = webrtc::CreateDefaultTaskQueueFactory();
+    auto adm = threads_.worker->BlockingCall([&] {
+      return webrtc::TestAudioDeviceModule::Create(taskQueues_.get(),
+                                                   webrtc::TestAudioDeviceModule::CreatePulsedNoiseCapturer(1000, 48000),
+                                                   webrtc::TestAudioDeviceModule::CreateDiscardRenderer(48000));
+    });
+    factory_ = threads_.signaling->BlockingCall([&] {
+      return webrtc::CreatePeerConnectionFactory(
+          threads_.network.get(), threads_.worker.get(), threads_.signaling.get(), adm,
+          webrtc::CreateBuiltinAudioEncoderFactory(), webrtc::CreateBuiltinAudioDecoderFactory(),
+          webrtc::CreateBuiltinVideoEncoderFactory(), webrtc::CreateBuiltinVideoDecoderFactory(), nullptr, nullptr);
+    });
+    return factory_ != nullptr;
+  }
+
+  ~MediaJoinBarePair() {
+    if (threads_.signaling) threads_.signaling->BlockingCall([&] { factory_ = nullptr; });
+    if (threads_.network) {
+      threads_.network->BlockingCall([&] {
+        for (int i = 0; i < 2; ++i) {
+          sockets_[i].reset();
+          networks_[i].reset();
+        }
+      });
+    }
+  }
+
+  // Offer to first message; std::nullopt (and |error|) when it failed.
+  std::optional<double> run(std::string& error) {
+    struct State {
+      std::mutex mutex;
+      bool finished = false;
+      std::promise<std::string> done;  // empty: the message arrived
+      MediaJoinBarePeer peers[2];
+      void finish(std::string why) {
+        std::lock_guard lock(mutex);
+        if (finished) return;
+        finished = true;
+        done.set_value(std::move(why));
+      }
+    };
+    auto state = std::make_shared<State>();
+    auto future = state->done.get_future();
+    MediaJoinClock::time_point start;
+    threads_.signaling->BlockingCall([&] {
+      webrtc::PeerConnectionInterface::RTCConfiguration config;
+      config.sdp_semantics = webrtc::SdpSemantics::kPlanB_DEPRECATED;
+      State* s = state.get();
+      for (int i = 0; i < 2; ++i) {
+        webrtc::PeerConnectionDependencies deps(&s->peers[i]);
+        deps.allocator = std::make_unique<cricket::BasicPortAllocator>(networks_[i].get(), sockets_[i].get());
+        auto created = factory_->CreatePeerConnectionOrError(config, std::move(deps));
+        if (!created.ok()) return s->finish(std::string("peer connection: ") + created.error().message());
+        s->peers[i].pc = created.MoveValue();
+        webrtc::DataChannelInit init;
+        init.negotiated = true;
+        init.id = 1;
+        auto channel = s->peers[i].pc->CreateDataChannelOrError("bench", &init);
+        if (!channel.ok()) return s->finish(std::string("data channel: ") + channel.error().message());
+        s->peers[i].channel = channel.MoveValue();
+        s->peers[i].channel->RegisterObserver(&s->peers[i]);
+      }
+      MediaJoinBarePeer& a = s->peers[0];
+      MediaJoinBarePeer& b = s->peers[1];
+      a.onCandidate = [s](const webrtc::IceCandidateInterface* c) { s->peers[1].addRemoteCandidate(c); };
+      b.onCandidate = [s](const webrtc::IceCandidateInterface* c) { s->peers[0].addRemoteCandidate(c); };
+      a.onFailure = b.onFailure = [s](std::string why) { s->finish(std::move(why)); };
+      a.onOpen = [s] { s->peers[0].channel->Send(webrtc::DataBuffer("first")); };
+      b.onMessage = [s] { s->finish({}); };
+      auto failed = [s](std::string why) { s->finish(std::move(why)); };
+
+      start = MediaJoinClock::now();
+      a.pc->CreateOffer(
+          rtc::make_ref_counted<MediaJoinBareCreated>(
+              [s, failed](webrtc::SessionDescriptionInterface* offer) {
+                auto forB = mediaJoinCopy(offer);
+                s->peers[0].pc->SetLocalDescription(
+                    rtc::make_ref_counted<MediaJoinBareApplied>([] {}, failed).get(), offer);
+                s->peers[1].pc->SetRemoteDescription(
+                    rtc::make_ref_counted<MediaJoinBareApplied>(
+                        [s, failed] {
+                          s->peers[1].remoteDescriptionSet();
+                          s->peers[1].pc->CreateAnswer(
+                              rtc::make_ref_counted<MediaJoinBareCreated>(
+                                  [s, failed](webrtc::SessionDescriptionInterface* answer) {
+                                    auto forA = mediaJoinCopy(answer);
+                                    s->peers[1].pc->SetLocalDescription(
+                                        rtc::make_ref_counted<MediaJoinBareApplied>([] {}, failed).get(), answer);
+                                    s->peers[0].pc->SetRemoteDescription(
+                                        rtc::make_ref_counted<MediaJoinBareApplied>(
+                                            [s] { s->peers[0].remoteDescriptionSet(); }, failed)
+                                            .get(),
+                                        forA.release());
+                                  },
+                                  failed)
+                                  .get(),
+                              webrtc::PeerConnectionInterface::RTCOfferAnswerOptions());
+                        },
+                        failed)
+                        .get(),
+                    forB.release());
+              },
+              failed)
+              .get(),
+          webrtc::PeerConnectionInterface::RTCOfferAnswerOptions());
+    });
+
+    std::optional<double> elapsed;
+    if (future.wait_for(kMediaJoinWait) == std::future_status::ready) {
+      error = future.get();
+      if (error.empty()) elapsed = mediaJoinMs(start, MediaJoinClock::now());
+    } else {
+      state->finish("timed out");
+      error = "timed out";
+    }
+    threads_.signaling->BlockingCall([&] {
+      for (MediaJoinBarePeer& peer : state->peers) {
+        peer.onCandidate = nullptr;
+        peer.onOpen = nullptr;
+        peer.onMessage = nullptr;
+        peer.onFailure = nullptr;
+        if (peer.channel) {
+          peer.channel->UnregisterObserver();
+          peer.channel = nullptr;
+        }
+        if (peer.pc) {
+          peer.pc->Close();
+          peer.pc = nullptr;
+        }
+      }
+    });
+    return elapsed;
+  }
+
+ private:
+  platform::rtc::PeerThreads threads_;
+  std::unique_ptr<webrtc::TaskQueueFactory> taskQueues_;
+  std::unique_ptr<platform::rtc::LoopbackNetworkManager> networks_[2];
+  std::unique_ptr<rtc::BasicPacketSocketFactory> sockets_[2];
+  rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory_;
+};
+
+int mediaJoinRunsFlag(int argc, char** argv) {
+  int runs = 3;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--runs=", 0) == 0) {
+      char* end = nullptr;
+      long value = std::strtol(arg.c_str() + 7, &end, 10);
+      if (!end || *end != '\0' || value < 1 || value > kMediaJoinMaxRuns) {
+        std::fprintf(stderr, "--runs wants a number from 1 to %d\n", kMediaJoinMaxRuns);
+        return -1;
+      }
+      runs = static_cast<int>(value);
+    } else {
+      std::fprintf(stderr, "usage: %s [--runs=N]\n", argv[0]);
+      return -1;
+    }
+  }
+  return runs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = mediaJoinRunsFlag(argc, argv);
+  if (runs < 0) return 2;
+  MainRunLoop::markMainThread();
+
+  std::vector<double> bare, channelsOpen, firstFrame;
+  MediaJoinBarePair pair;
+  if (!pair.start()) {
+    std::fprintf(stderr, "bare: no peer-connection factory\n");
+    return 1;
+  }
+  // Interleaved, so a busy machine weighs on both sides alike.
+  for (int i = 0; i < runs; ++i) {
+    std::string error;
+    if (auto ms = pair.run(error)) {
+      std::printf("  bare run %d: %.1f ms offer -> first message\n", i + 1, *ms);
+      bare.push_back(*ms);
+    } else {
+      std::printf("  bare run %d failed: %s\n", i + 1, error.c_str());
+    }
+    MediaJoinFullRun run(i);
+    MediaJoinFullResult result = run.run();
+    if (result.ok) {
+      std::printf("  full run %d: %.1f ms to channels open, %.1f ms to first remote video frame\n", i + 1,
+                  result.channelsOpenMs, result.firstFrameMs);
+      channelsOpen.push_back(result.channelsOpenMs);
+      firstFrame.push_back(result.firstFrameMs);
+    } else {
+      std::printf("  full run %d failed: %s\n", i + 1, result.error.c_str());
+    }
+  }
+
+  if (bare.empty() || channelsOpen.empty()) {
+    std::printf("not enough successful runs for a ratio\n");
+    return 1;
+  }
+  const double bareMedian = mediaJoinMedian(bare);
+  const double openMedian = mediaJoinMedian(channelsOpen);
+  const double frameMedian = mediaJoinMedian(firstFrame);
+  std::printf("median bare offer -> first message:          %8.1f ms (%zu runs)\n", bareMedian, bare.size());
+  std::printf("median full join -> connected, channels open: %8.1f ms (%zu runs)\n", openMedian,
+              channelsOpen.size());
+  std::printf("median full join -> first remote video frame: %8.1f ms\n", frameMedian);
+  std::printf("ratio full (channels open) / bare: %.2f (goal <= 1.5)\n", openMedian / bareMedian);
+  return 0;
+}
