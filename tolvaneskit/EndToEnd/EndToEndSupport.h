@@ -289,6 +289,7 @@ class MediaSessionEndToEndTest : public ::testing::Test {
     BOJTolvaneCallInfoBuilder builder;
     builder.participantLogID = "plog-media-e2e";
     builder.loksetBaseURL = rest_.baseURL();
+    builder.sessionClient = sessionClient_;
     std::shared_ptr<BOJTolvaneCall>& call = calls_.emplace_back(
         BOJTolvaneCall::make(builder.build(), delegate_, nullptr, nullptr, nullptr, nullptr,
                              BOJTolvaneCall::kDefaultLogSource, std::move(collaborators)));
@@ -330,6 +331,8 @@ class MediaSessionEndToEndTest : public ::testing::Test {
   std::list<MediaE2ESessionLog> moreLogs_;  // of further calls
   std::shared_ptr<MediaE2ECallEvents> events_ = std::make_shared<MediaE2ECallEvents>();
   std::vector<std::shared_ptr<BOJTolvaneCall>> calls_;
+  // The session client of makeCall's calls; none by default.
+  std::shared_ptr<BOJSessionClient> sessionClient_;
 };
 
 // What the real connection and the root's push processor reported to the

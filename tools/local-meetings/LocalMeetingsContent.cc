@@ -617,7 +617,8 @@ void localMeetingsSessionEtagLocked(Impl* impl, Answer& answer) ABSL_NO_THREAD_S
 }
 
 // Media sessions are kept as the client sent them, with a name and an empty
-// server configuration: no media flows here.
+// server configuration (no media flows here), unless a media-session
+// provider answers them.
 class LocalMeetingsMediaSessionService final : public v1::MediaSessionService::Service {
  public:
   using Generated = v1::MediaSessionService;
@@ -626,19 +627,34 @@ class LocalMeetingsMediaSessionService final : public v1::MediaSessionService::S
 
   grpc::Status CreateMediaSession(grpc::ServerContext* context, const v1::CreateMediaSessionRequest* request,
                                   v1::MediaSession* response) override {
-    return impl_->serve(
+    LocalMeetingsService::MediaSessionProvider provider;
+    grpc::Status status = impl_->serve(
         context, LOCAL_MEETINGS_PATH(), [&](Answer& answer, const Caller&) ABSL_NO_THREAD_SAFETY_ANALYSIS {
           if (impl_->mediaSessions.size() >= kMaxMediaSessions) {
             return localMeetingsError(answer, grpc::StatusCode::RESOURCE_EXHAUSTED, "too many media sessions");
           }
+          localMeetingsSessionEtagLocked(impl_, answer);
+          provider = impl_->mediaSessionProvider;
+          if (provider) return grpc::Status::OK;  // kept once answered, below
           v1::MediaSession session = request->media_session();
           session.set_name("mediasessions/" + impl_->newIdLocked("session-"));
           session.mutable_server_config();
           impl_->mediaSessions[session.name()] = session;
           *response = session;
-          localMeetingsSessionEtagLocked(impl_, answer);
           return grpc::Status::OK;
         });
+    // Outside the lock: the provider adds a media session to the back end.
+    if (!status.ok() || !provider) return status;
+    v1::MediaSession answered;
+    if (!provider(request->media_session(), &answered)) {
+      return grpc::Status(grpc::StatusCode::UNAVAILABLE, "media session refused");
+    }
+    absl::MutexLock lock(&impl_->mu);
+    if (answered.name().empty()) answered.set_name("mediasessions/" + impl_->newIdLocked("session-"));
+    answered.mutable_server_config();
+    impl_->mediaSessions[answered.name()] = answered;
+    *response = std::move(answered);
+    return status;
   }
 
   grpc::Status GetMediaSession(grpc::ServerContext* context, const v1::GetMediaSessionRequest* request,

@@ -166,6 +166,7 @@ class LocalMeetingsService::Impl {
   int joinViewerWaiting ABSL_GUARDED_BY(mu) = 0;  // answers left that say "not started"
   std::optional<int64_t> joinViewerPollingSeconds ABSL_GUARDED_BY(mu);
   LocalMeetingsService::ViewerSessionProvider viewerSessionProvider ABSL_GUARDED_BY(mu);
+  LocalMeetingsService::MediaSessionProvider mediaSessionProvider ABSL_GUARDED_BY(mu);
   std::optional<std::string> mediaSessionEtag ABSL_GUARDED_BY(mu);
   std::map<std::string, std::deque<Fault>> faults ABSL_GUARDED_BY(mu);
   std::set<const void*> served ABSL_GUARDED_BY(mu);  // contexts of calls serve() took

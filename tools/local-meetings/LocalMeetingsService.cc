@@ -732,6 +732,11 @@ void LocalMeetingsService::setViewerSessionProvider(ViewerSessionProvider provid
   impl_->viewerSessionProvider = std::move(provider);
 }
 
+void LocalMeetingsService::setMediaSessionProvider(MediaSessionProvider provider) {
+  absl::MutexLock lock(&impl_->mu);
+  impl_->mediaSessionProvider = std::move(provider);
+}
+
 void LocalMeetingsService::answerJoinViewerWaiting(int times, std::optional<int64_t> pollingSeconds) {
   absl::MutexLock lock(&impl_->mu);
   impl_->joinViewerWaiting = std::max(times, 0);

@@ -151,6 +151,13 @@ class LocalMeetingsService {
   // Unset (the default), the request's session is echoed.
   using ViewerSessionProvider = std::function<bool(const v1::MediaSession& request, v1::MediaSession* answer)>;
   void setViewerSessionProvider(ViewerSessionProvider provider);
+  // Makes a CreateMediaSession's session the same way: the client's session
+  // in, the answered one (name, server config) out, kept as the service's
+  // record; false refuses it (UNAVAILABLE, nothing kept). Runs on the gRPC
+  // thread without the service's lock. Unset (the default), the session is
+  // kept with a local name and an empty server config.
+  using MediaSessionProvider = ViewerSessionProvider;
+  void setMediaSessionProvider(MediaSessionProvider provider);
   // Media-session answers (Create/Get/UpdateMediaSession, JoinViewer) carry
   // this "etag" header; none when unset (the default).
   void setMediaSessionEtag(std::optional<std::string> etag);

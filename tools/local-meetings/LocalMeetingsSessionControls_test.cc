@@ -1,6 +1,6 @@
 // The test controls of media-session answers: a chosen "etag", JoinViewer
-// answers that say the conference has not started, and the viewer-session
-// provider that answers a started one.
+// answers that say the conference has not started, and the viewer- and
+// media-session providers that answer started and created sessions.
 
 #include "protos/wire/zintra/rtc/largeaudience/v1/broadcast_view_service.grpc.pb.h"
 #include "tools/local-meetings/LocalMeetingsTestFixture.h"
@@ -78,6 +78,52 @@ TEST_F(LocalMeetingsServiceTest, AStartedJoinViewerIsAnsweredByTheViewerSessionP
     if (reply.status.ok()) EXPECT_EQ(response.media_session().name(), row.name);
   }
   EXPECT_EQ(asked, (std::vector<std::string>{"mine", "mine"}));
+}
+
+TEST_F(LocalMeetingsServiceTest, CreateMediaSessionIsAnsweredByTheMediaSessionProvider) {
+  struct Row {
+    const char* label;
+    bool provider;
+    bool accept;
+    grpc::StatusCode code;
+  };
+  for (const Row& row : {Row{"answered", true, true, grpc::StatusCode::OK},
+                         Row{"refused", true, false, grpc::StatusCode::UNAVAILABLE},
+                         Row{"none", false, false, grpc::StatusCode::OK}}) {
+    SCOPED_TRACE(row.label);
+    std::vector<std::string> asked;
+    if (row.provider) {
+      service_.setMediaSessionProvider([&](const v1::MediaSession& request, v1::MediaSession* answer) {
+        asked.push_back(request.client_config().data_channels(0).label());
+        answer->set_name(std::string("mediasessions/") + row.label);
+        answer->mutable_server_config()->add_data_channels()->set_label("from-server");
+        return row.accept;
+      });
+    } else {
+      service_.setMediaSessionProvider(nullptr);
+    }
+    v1::CreateMediaSessionRequest create;
+    create.mutable_media_session()->mutable_client_config()->add_data_channels()->set_label("mine");
+    v1::MediaSession created;
+    auto reply = invoke(sessions_.get(), &v1::MediaSessionService::Stub::CreateMediaSession, create, &created);
+    EXPECT_EQ(reply.status.error_code(), row.code);
+    EXPECT_EQ(asked, row.provider ? std::vector<std::string>{"mine"} : std::vector<std::string>{});
+
+    // What was answered is what the service keeps; a refusal keeps nothing.
+    v1::GetMediaSessionRequest get;
+    get.set_name(row.provider ? std::string("mediasessions/") + row.label : created.name());
+    v1::MediaSession got;
+    auto fetched = invoke(sessions_.get(), &v1::MediaSessionService::Stub::GetMediaSession, get, &got);
+    if (!row.accept && row.provider) {
+      EXPECT_EQ(fetched.status.error_code(), grpc::StatusCode::NOT_FOUND);
+      continue;
+    }
+    ASSERT_TRUE(fetched.status.ok());
+    EXPECT_TRUE(got.has_server_config());
+    EXPECT_EQ(got.server_config().data_channels_size(), row.provider ? 1 : 0);
+    EXPECT_EQ(created.name(), got.name());
+  }
+  service_.setMediaSessionProvider(nullptr);
 }
 
 }  // namespace

@@ -948,12 +948,17 @@ void mediaPeerServerConfig(const mediapeer_tv::MediaSession& session, mediapeer_
 
 }  // namespace
 
-bool MediaPeer::joinViewer(const mediapeer_v1::MediaSession& request, mediapeer_v1::MediaSession* answer) {
+namespace {
+
+// Adds a meetings-API session to |backend| as a Kvoz session and answers it
+// the same way; |kind| names the caller in the log.
+bool mediaPeerAddMeetingsSession(LocalKvozBackend& backend, const mediapeer_v1::MediaSession& request,
+                                 mediapeer_v1::MediaSession* answer, const char* kind) {
   mediapeer_tv::MediaSessionAddRequest add;
   mediapeer_tv::MediaSession* session = add.add_resource();
   stennic::ConvertToLegacyMediaSession(request, session);
   if (session->client_content_size() == 0) {
-    RTC_LOG(LS_ERROR) << "Media peer: viewer join without a client config refused.";
+    RTC_LOG(LS_ERROR) << "Media peer: " << kind << " without a client config refused.";
     return false;
   }
   // What the server decides is the back end's; the client's channel asks
@@ -972,17 +977,27 @@ bool MediaPeer::joinViewer(const mediapeer_v1::MediaSession& request, mediapeer_
   rest.method = "POST";
   rest.target = "media_sessions/add?alt=proto";
   rest.body = add.SerializeAsString();
-  RestReply reply = backend_.handle(rest);
+  RestReply reply = backend.handle(rest);
   mediapeer_tv::MediaSessionAddResponse added;
   if (reply.status != 200 || !added.ParseFromString(reply.body) || added.resource_size() != 1 ||
       added.resource(0).server_content_size() == 0 || added.resource(0).session_id().empty()) {
-    RTC_LOG(LS_WARNING) << "Media peer: viewer join refused (HTTP " << reply.status << ").";
+    RTC_LOG(LS_WARNING) << "Media peer: " << kind << " refused (HTTP " << reply.status << ").";
     return false;
   }
   answer->set_name(kMediaPeerSessionPrefix + added.resource(0).session_id());
   *answer->mutable_client_config() = request.client_config();
   mediaPeerServerConfig(added.resource(0), answer->mutable_server_config());
   return true;
+}
+
+}  // namespace
+
+bool MediaPeer::joinViewer(const mediapeer_v1::MediaSession& request, mediapeer_v1::MediaSession* answer) {
+  return mediaPeerAddMeetingsSession(backend_, request, answer, "viewer join");
+}
+
+bool MediaPeer::createMediaSession(const mediapeer_v1::MediaSession& request, mediapeer_v1::MediaSession* answer) {
+  return mediaPeerAddMeetingsSession(backend_, request, answer, "media session");
 }
 
 MediaPeer::MediaPeer(LocalKvozBackend& backend, MediaPeerOptions options)

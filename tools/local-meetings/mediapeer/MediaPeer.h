@@ -109,6 +109,11 @@ class MediaPeer {
   // when the add was refused.
   bool joinViewer(const zintra::rtc::meetings::v1::MediaSession& request,
                   zintra::rtc::meetings::v1::MediaSession* answer);
+  // A meetings-API CreateMediaSession (the service's media-session
+  // provider), answered as joinViewer answers: the client's channel asks
+  // become the Kvoz session's, the push channel among them.
+  bool createMediaSession(const zintra::rtc::meetings::v1::MediaSession& request,
+                          zintra::rtc::meetings::v1::MediaSession* answer);
 
   // --- Test controls ---
   // The next |count| adds are refused (the back end answers an error).
