@@ -236,6 +236,8 @@ class MediaConnection : public MediaConnectionInterface,
   bool RestartIceWithNewCredentials();
   void StartEventLog();
   void ReportEvent(int code);
+  static void StampIceCredentials(cricket::SessionDescription* desc, const std::string& ufrag,
+                                  const std::string& pwd);
   std::unique_ptr<DataChannelInterface> CreateInBandDataChannel(const std::string& label, bool ordered);
 
   const ThreadChecker thread_checker_;
