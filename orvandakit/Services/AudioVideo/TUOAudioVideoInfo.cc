@@ -1,0 +1,5 @@
+#include "orvandakit/Services/AudioVideo/TUOAudioVideoInfo.h"
+
+#include "app/ServiceRegistry/SRLServiceLookup.h"
+
+std::shared_ptr<TUOAudioVideoInfo> SRLRegistryResolveAudioVideoInfo() { return SRLService<TUOAudioVideoInfo>(); }
