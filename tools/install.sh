@@ -9,7 +9,7 @@ packages=(
   libabsl-dev libre2-dev libssl-dev zlib1g-dev
   libprotobuf-dev protobuf-compiler libgrpc++-dev protobuf-compiler-grpc
   libtgowt-dev
-  libcurl4-openssl-dev libsqlite3-dev libjsoncpp-dev libicu-dev
+  libcurl4-openssl-dev libsqlite3-dev libjsoncpp-dev libicu-dev libphonenumber-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )
 # `make fuzz` (install.sh --fuzz) also needs clang and its runtime, which

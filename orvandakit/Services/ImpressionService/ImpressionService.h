@@ -5,6 +5,7 @@
 // space service hands to its helper. One per account; the impression
 // subsystem implements it.
 
+#include <cstdint>
 #include <memory>
 
 #include "app/ServiceRegistry/SRLAPI.h"
@@ -15,6 +16,9 @@ class BOJImpressionBuffer;
 class ImpressionReporter {
  public:
   virtual ~ImpressionReporter() = default;
+  // Records one impression code without details; does nothing while the
+  // account's impression logging is off.
+  virtual void reportImpression(int32_t impression) { (void)impression; }
 };
 
 class ImpressionService {

@@ -1,0 +1,45 @@
+#include "orvandakit/Common/Localization/LocalizedString.h"
+
+#include <mutex>
+#include <utility>
+
+namespace orvandakit {
+namespace {
+
+std::mutex& lookupMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+LocalizedStringLookup& installedLookup() {
+  static LocalizedStringLookup lookup;
+  return lookup;
+}
+
+}  // namespace
+
+std::string localizedString(std::string_view key, std::string_view englishDefault, std::string_view table) {
+  LocalizedStringLookup lookup;
+  {
+    std::lock_guard lock(lookupMutex());
+    lookup = installedLookup();
+  }
+  if (lookup) {
+    if (auto translated = lookup(key, table)) return *std::move(translated);
+  }
+  return std::string(englishDefault);
+}
+
+std::string formatLocalized(std::string_view format, std::string_view argument) {
+  std::string result(format);
+  auto at = result.find("%@");
+  if (at != std::string::npos) result.replace(at, 2, argument);
+  return result;
+}
+
+void setLocalizedStringLookup(LocalizedStringLookup lookup) {
+  std::lock_guard lock(lookupMutex());
+  installedLookup() = std::move(lookup);
+}
+
+}  // namespace orvandakit
