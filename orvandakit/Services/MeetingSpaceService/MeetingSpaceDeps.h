@@ -10,6 +10,7 @@
 
 #include "app/Async/YOXPromise.h"
 #include "app/ServiceRegistry/SRLAPI.h"
+#include "orvandakit/Entities/MeetingSpace.h"
 #include "orvandakit/Services/ImpressionService/ImpressionService.h"
 
 namespace zintra::rtc::meetings::v1 {
@@ -49,17 +50,8 @@ class WDFMeetingSpaceHelperFactory {
       uint32_t meetingsClientEnvironment, uint32_t rtcSupportEnvironment) = 0;
 };
 
-// The app layer's meeting space, built from the meetings-API message.
-struct MeetingSpace {
-  std::string meetingSpaceId;
-  std::string meetingCode;
-  std::string meetingURL;
-  std::string meetingAlias;
-  // The whole message, for what the fields above do not carry.
-  std::shared_ptr<const FEKMeetingSpace> message;
-
-  static MeetingSpace init(const std::shared_ptr<const FEKMeetingSpace>& message);
-};
+// The app layer's meeting space (the meeting-space entity).
+using MeetingSpace = ::MeetingSpace;
 
 }  // namespace meeting_space_deps
 

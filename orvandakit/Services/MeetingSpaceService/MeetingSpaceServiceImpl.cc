@@ -8,21 +8,6 @@
 #include "orvandakit/Services/BackendConfig/Shard.h"
 #include "protos/wire/zintra/rtc/meetings/v1/meeting_resources.pb.h"
 
-namespace meeting_space_deps {
-
-MeetingSpace MeetingSpace::init(const std::shared_ptr<const FEKMeetingSpace>& message) {
-  MeetingSpace space;
-  if (!message) return space;
-  space.meetingSpaceId = message->meeting_space_id();
-  space.meetingCode = message->meeting_code();
-  space.meetingURL = message->meeting_url();
-  space.meetingAlias = message->meeting_alias();
-  space.message = message;
-  return space;
-}
-
-}  // namespace meeting_space_deps
-
 MeetingSpaceServiceImpl::MeetingSpaceServiceImpl(std::shared_ptr<meeting_space_deps::WDFMeetingSpaceHelper> helper)
     : wdfMeetingSpaceHelper_(std::move(helper)) {}
 
@@ -38,7 +23,7 @@ YOXPromisePtr MeetingSpaceServiceImpl::convert(const YOXPromisePtr& helperPromis
                                             {{kErrorLocalizedDescriptionKey,
                                               std::string("The meetings API answered without a meeting space.")}});
                              }
-                             return meeting_space_deps::MeetingSpace::init(*message);
+                             return meeting_space_deps::MeetingSpace(*message);
                            })
       ->withQueueOnFailure(queue, [creating](const Error& error) -> std::optional<Error> {
         if (creating) {

@@ -71,9 +71,9 @@ TEST(MeetingSpaceServiceTest, ResolvedSpaceBecomesTheAppValueWithoutLogging) {
   ASSERT_TRUE(MainRunLoop::runUntil([&] { return outcome->settled; }));
   EXPECT_EQ(helper->calls, std::vector<std::string>{"resolve abc-defg-hij alias 7"});
   ASSERT_TRUE(outcome->space);
-  EXPECT_EQ(outcome->space->meetingSpaceId, "spaces/1");
-  EXPECT_EQ(outcome->space->meetingCode, "abc-defg-hij");
-  EXPECT_EQ(outcome->space->meetingURL, "https://meet.example.test/abc-defg-hij");
+  EXPECT_EQ(outcome->space->meetingSpaceID(), "spaces/1");
+  EXPECT_EQ(outcome->space->meetingCode(), "abc-defg-hij");
+  EXPECT_EQ(outcome->space->meetingURL(), "https://meet.example.test/abc-defg-hij");
   EXPECT_EQ(linesStartingWith(logs, "Failed to"), 0u);
 }
 
