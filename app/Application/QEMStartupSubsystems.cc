@@ -31,6 +31,7 @@
 #include "orvandakit/Services/MeetingSpaceService/WDFMeetingsAPIServiceFactories.h"
 #include "orvandakit/Services/SettingsService/SettingsServiceImpl.h"
 #include "orvandakit/Services/SystemSoundsManager/SystemSoundsManagerImpl.h"
+#include "orvandakit/Services/TimerService/TimerServiceImpl.h"
 #include "orvandakit/Services/UserExperimentsService/TUOUserExperimentsServiceImpl.h"
 #include "orvandakit/Services/UserExperimentsService/TUOUserStableFlagsImpl.h"
 #include "orvandakit/Services/UserPermissionService/UserPermissionServiceImpl.h"
@@ -85,6 +86,7 @@ void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& build
   TUOAddSettingsServiceBindings(builder);
   TUOAddUserPermissionServiceBindings(builder);
   TUOAddSystemSoundsManagerBindings(builder);
+  TUOAddTimerServiceBindings(builder);
   TUOAddCallGuestBadgeServiceBindings(builder);
   TUOAddDataExfiltrationProtectionBindings(builder);
   TUOAddAccountSettingsBindings(builder);

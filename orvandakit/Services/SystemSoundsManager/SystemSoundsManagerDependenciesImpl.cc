@@ -7,63 +7,11 @@
 #include "app/ServiceRegistry/SRLRegistry.h"
 #include "orvandakit/Services/Experiments/TUOExperimentsService.h"
 #include "orvandakit/Services/SystemSoundsManager/SystemSoundsManagerImpl.h"
+#include "orvandakit/Services/TimerService/TimerServiceImpl.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace systemsounds_deps {
 namespace {
-
-// A main-queue timer on the process clock. Rescheduling bumps a generation so
-// an earlier deadline does nothing.
-class MainQueueTimer : public TimerProtocol, public std::enable_shared_from_this<MainQueueTimer> {
- public:
-  MainQueueTimer(double interval, bool repeats, std::function<void(TimerProtocol&)> block)
-      : interval_(interval), repeats_(repeats), block_(std::move(block)) {}
-
-  void scheduleAt(platform::dispatch::TimePoint date) {
-    fireDate_ = date;
-    const uint64_t generation = ++generation_;
-    auto delay = date - platform::dispatch::clock().now();
-    if (delay < platform::dispatch::Duration::zero()) delay = platform::dispatch::Duration::zero();
-    std::weak_ptr<MainQueueTimer> weakSelf = weak_from_this();
-    platform::dispatch::DispatchQueue::main()->after(delay, [weakSelf, generation] {
-      auto self = weakSelf.lock();
-      if (!self || !self->valid_ || self->generation_ != generation) return;
-      self->fire();
-    });
-  }
-
-  platform::dispatch::TimePoint fireDate() const override { return fireDate_; }
-  void setFireDate(platform::dispatch::TimePoint date) override {
-    if (valid_) scheduleAt(date);
-  }
-  bool isValid() const override { return valid_; }
-  void invalidate() override {
-    valid_ = false;
-    ++generation_;
-  }
-  void fire() override {
-    if (!valid_) return;
-    if (repeats_) {
-      scheduleAt(platform::dispatch::clock().now() + intervalDuration());
-    } else {
-      invalidate();
-    }
-    auto keepAlive = shared_from_this();
-    if (block_) block_(*this);
-  }
-
- private:
-  platform::dispatch::Duration intervalDuration() const {
-    return std::chrono::duration_cast<platform::dispatch::Duration>(std::chrono::duration<double>(interval_));
-  }
-
-  const double interval_;
-  const bool repeats_;
-  const std::function<void(TimerProtocol&)> block_;
-  platform::dispatch::TimePoint fireDate_{};
-  bool valid_ = true;
-  uint64_t generation_ = 0;
-};
 
 class ExperimentsFlags : public SystemSoundsFlags {
  public:
@@ -75,15 +23,6 @@ class ExperimentsFlags : public SystemSoundsFlags {
 };
 
 }  // namespace
-
-std::shared_ptr<TimerProtocol> MainQueueTimerService::scheduledTimer(double seconds, bool repeats,
-                                                                     std::function<void(TimerProtocol&)> block) {
-  if (!(seconds > 0)) seconds = 0;
-  auto timer = std::make_shared<MainQueueTimer>(seconds, repeats, std::move(block));
-  timer->scheduleAt(platform::dispatch::clock().now() +
-                    std::chrono::duration_cast<platform::dispatch::Duration>(std::chrono::duration<double>(seconds)));
-  return timer;
-}
 
 std::shared_ptr<DirectorySystemSoundsResources> DirectorySystemSoundsResources::mainBundle() {
   // The program's directory stands in for the app bundle.
@@ -108,7 +47,6 @@ SystemSoundsManagerImplDependenciesImpl::SystemSoundsManagerImplDependenciesImpl
                                                                                  EUKAccountIDRef accountID)
     : registry_(std::move(registry)),
       accountID_(std::move(accountID)),
-      timerService_(std::make_shared<systemsounds_deps::MainQueueTimerService>()),
       audioPlayerFactory_(std::make_shared<SilentAudioPlayerFactory>()),
       resources_(systemsounds_deps::DirectorySystemSoundsResources::mainBundle()) {}
 
@@ -150,6 +88,15 @@ std::shared_ptr<systemsounds_deps::OngoingCallMonitor> SystemSoundsManagerImplDe
 }
 
 std::shared_ptr<systemsounds_deps::TimerService> SystemSoundsManagerImplDependenciesImpl::timerService() const {
+  std::lock_guard lock(mutex_);
+  if (!timerService_) {
+    if (auto registry = registry_.lock()) {
+      timerService_ = std::static_pointer_cast<TimerService>(
+          registry->internalOptionalService(&SRLAPIRecord<TimerService>, {}));
+    }
+    // A registry without the binding still gets working run-loop timers.
+    if (!timerService_) timerService_ = std::make_shared<TimerServiceImpl>();
+  }
   return timerService_;
 }
 std::shared_ptr<SystemSoundsAudioPlayerFactory> SystemSoundsManagerImplDependenciesImpl::audioPlayerFactory() const {

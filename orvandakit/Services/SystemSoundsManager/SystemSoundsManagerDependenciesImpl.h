@@ -30,7 +30,7 @@ class SystemSoundsManagerImplDependenciesImpl : public SystemSoundsManagerImplDe
   mutable std::shared_ptr<systemsounds_deps::SystemSoundsFlags> experiments_;
   mutable std::shared_ptr<systemsounds_deps::OngoingCallMonitor> ongoingCallMonitor_;
   mutable bool experimentsResolved_ = false, ongoingCallMonitorResolved_ = false;
-  const std::shared_ptr<systemsounds_deps::TimerService> timerService_;
+  mutable std::shared_ptr<systemsounds_deps::TimerService> timerService_;
   const std::shared_ptr<SystemSoundsAudioPlayerFactory> audioPlayerFactory_;
   const std::shared_ptr<systemsounds_deps::SystemSoundsResources> resources_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the sounds manager uses of its neighbours: the call core's ongoing
-// call and call state, its timer service, the account's experiment flag and
+// call and call state, the account's experiment flag and
 // the app's sound resources. The call core is not built yet, so the least of
 // it lives here.
 
@@ -14,6 +14,7 @@
 #include "app/ServiceRegistry/SRLAPI.h"
 #include "app/Util/EUKAccountID.h"
 #include "orvandakit/Services/SystemSoundsManager/SystemSoundsAudioPlayer.h"
+#include "orvandakit/Services/TimerService/TimerService.h"
 #include "platform/dispatch/Clock.h"
 
 namespace systemsounds_deps {
@@ -29,32 +30,10 @@ class OngoingCallMonitor {
   virtual std::optional<std::string> ongoingCallID() const = 0;
 };
 
-// A timer of the timer service.
-class TimerProtocol {
- public:
-  virtual ~TimerProtocol() = default;
-  virtual platform::dispatch::TimePoint fireDate() const = 0;
-  virtual void setFireDate(platform::dispatch::TimePoint date) = 0;
-  virtual bool isValid() const = 0;
-  virtual void invalidate() = 0;
-  virtual void fire() = 0;
-};
-
-class TimerService {
- public:
-  virtual ~TimerService() = default;
-  // A scheduled timer on the main queue; a non-repeating timer becomes
-  // invalid when it fires.
-  virtual std::shared_ptr<TimerProtocol> scheduledTimer(double seconds, bool repeats,
-                                                        std::function<void(TimerProtocol&)> block) = 0;
-};
-
-// Main-queue timers on the process clock.
-class MainQueueTimerService : public TimerService {
- public:
-  std::shared_ptr<TimerProtocol> scheduledTimer(double seconds, bool repeats,
-                                                std::function<void(TimerProtocol&)> block) override;
-};
+// The call core's timer service; its timers ride the calling thread's run
+// loop (the main run loop here).
+using ::TimerProtocol;
+using ::TimerService;
 
 // The flag that chooses the sound set.
 class SystemSoundsFlags {

@@ -9,6 +9,7 @@
 
 #include "app/PubSub/PubSubTestSupport.h"
 #include "orvandakit/Services/SystemSoundsManager/SystemSoundsManagerImpl.h"
+#include "orvandakit/Services/TimerService/TimerServiceImpl.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/MainRunLoop.h"
 
@@ -79,8 +80,7 @@ struct Deps : SystemSoundsManagerImplDependencies {
   CallParticipationMode mode = CallParticipationMode::fullCall;
   std::shared_ptr<Flags> flags = std::make_shared<Flags>();
   std::shared_ptr<CallMonitor> monitor = std::make_shared<CallMonitor>();
-  std::shared_ptr<systemsounds_deps::MainQueueTimerService> timers =
-      std::make_shared<systemsounds_deps::MainQueueTimerService>();
+  std::shared_ptr<TimerServiceImpl> timers = std::make_shared<TimerServiceImpl>();
   std::shared_ptr<Players> players = std::make_shared<Players>();
   std::shared_ptr<Resources> files = std::make_shared<Resources>();
 };
