@@ -27,6 +27,7 @@
 #include "orvandakit/Services/DeviceProximityState/DeviceProximityState.h"
 #include "orvandakit/Services/Experiments/MarrowickManagerImpl.h"
 #include "orvandakit/Services/Experiments/RawMarrowickExperimentsServiceImpl.h"
+#include "orvandakit/Services/InCall/InCallBindings.h"
 #include "orvandakit/Services/MeetingHelpers/MeetingHelperBindings.h"
 #include "orvandakit/Services/MeetingSpaceService/WDFMeetingsAPIServiceFactories.h"
 #include "orvandakit/Services/SettingsService/SettingsServiceImpl.h"
@@ -105,6 +106,7 @@ void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& build
   TUOAddUserStableFlagsBindings(builder);
   TUOAddMeetingSpaceBindings(builder);
   TUOAddMeetingProviderBindings(builder);
+  TUOAddInCallBindings(builder);
   TUOAddMeetingHelperBindings(builder);
   // The meetings API's production factory, whose meetings get the call kit's call.
   BOJAddTolvaneCallBindings(builder);
