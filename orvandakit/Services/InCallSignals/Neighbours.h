@@ -1,0 +1,115 @@
+#pragma once
+
+// The least of the neighbouring call services that the signals manager leans
+// on and whose own subsystems have not declared them yet: the local
+// participant's privileges, the hand-raise side of the participants manager,
+// the AV mute state and the call's impression reporter. API names are
+// theirs; the owning subsystems will take these declarations over.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Async/Promise.h"
+#include "app/Async/Void.h"
+#include "app/PubSub/PSEvent.h"
+#include "app/PubSub/PSPublisher.h"
+#include "app/ServiceRegistry/SRLAPI.h"
+#include "orvandakit/Services/AudioVideo/VideoState.h"
+#include "orvandakit/Services/Participants/ParticipantInterfaces.h"
+#include "orvandakit/Services/Participants/ParticipantsManager.h"
+
+namespace in_call_signals_deps {
+
+// What the local participant may do in the meeting.
+enum class Privilege {
+  canRaiseHand,
+  canSetParticipationState,
+};
+
+// Why a privilege is not held.
+enum class PrivilegeDisabledReason {
+  unspecified,
+  encryptedMeeting,
+  adminPolicy,
+  viewerRole,
+};
+
+// The local participant's privileges; publishes PrivilegesChangedEvent with
+// itself as publisher when its privilege set changes.
+class LocalParticipantPrivileges : public virtual PSPublisher {
+ public:
+  virtual bool has(Privilege privilege) const = 0;
+  // May be empty.
+  virtual std::vector<PrivilegeDisabledReason> disabledReasons(Privilege privilege) const = 0;
+};
+
+class PrivilegesChangedEvent final : public PSEvent {
+  PS_EVENT_CLASS(PrivilegesChangedEvent, PSEvent)
+ public:
+  explicit PrivilegesChangedEvent(std::vector<Privilege> changedPrivileges)
+      : changedPrivileges_(std::move(changedPrivileges)) {}
+  const std::vector<Privilege>& changedPrivileges() const { return changedPrivileges_; }
+
+ private:
+  const std::vector<Privilege> changedPrivileges_;
+};
+
+// A participant raised or lowered the hand; its roles hold handRaised exactly
+// while the hand is up. Published by the participants manager.
+class ParticipantHandRaiseStatusChangedEvent final : public PSEvent {
+  PS_EVENT_CLASS(ParticipantHandRaiseStatusChangedEvent, PSEvent)
+ public:
+  explicit ParticipantHandRaiseStatusChangedEvent(ParticipantRef participant) : participant_(std::move(participant)) {}
+  const ParticipantRef& participant() const { return participant_; }
+
+ private:
+  const ParticipantRef participant_;
+};
+
+// The hand-raise side of the participants manager, which is the publisher of
+// ParticipantHandRaiseStatusChangedEvent.
+class HandRaisingParticipantsManager : public ParticipantsManager, public virtual PSPublisher {
+ public:
+  virtual ParticipantRef localParticipant() const = 0;
+  // Both reject when there is no local participant or the meeting refuses.
+  virtual Promise<Void> raiseHand() = 0;
+  virtual Promise<Void> lowerHand() = 0;
+};
+
+// The call's microphone and camera state; publishes AudioStateChangedEvent
+// and VideoStateChangedEvent with itself as publisher.
+class AVMuteState : public virtual PSPublisher {
+ public:
+  virtual ~AVMuteState() = default;
+  virtual bool isAudioEnabled() const = 0;
+  virtual VideoState videoState() const = 0;
+  virtual void setAudioEnabledByUser(bool enabled) = 0;
+  virtual void setVideoStateChosenByUser(VideoState state) = 0;
+};
+
+// Records impression codes of one call.
+class InCallImpressionReporter {
+ public:
+  virtual ~InCallImpressionReporter() = default;
+  virtual void reportImpression(int32_t code, const std::optional<std::string>& additionalData) = 0;
+};
+
+class InCallImpressionReporterProvider {
+ public:
+  virtual ~InCallImpressionReporterProvider() = default;
+  virtual std::shared_ptr<InCallImpressionReporter> impressionReporter() = 0;
+};
+
+}  // namespace in_call_signals_deps
+
+SRL_API_DECLARATION(in_call_signals_deps::LocalParticipantPrivileges, "LocalParticipantPrivileges",
+                    SRLScopeTypeAccount | SRLScopeTypeCall, false, false);
+SRL_API_DECLARATION(in_call_signals_deps::HandRaisingParticipantsManager, "ParticipantsManager",
+                    SRLScopeTypeAccount | SRLScopeTypeCall, false, false);
+SRL_API_DECLARATION(in_call_signals_deps::AVMuteState, "AVMuteState", SRLScopeTypeAccount | SRLScopeTypeCall, false,
+                    false);
+SRL_API_DECLARATION(in_call_signals_deps::InCallImpressionReporterProvider, "InCallImpressionReporterProvider",
+                    SRLScopeTypeAccount | SRLScopeTypeCall, false, false);
