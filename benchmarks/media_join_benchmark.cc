@@ -3,27 +3,20 @@
 // media connection; the local meetings service's Kvoz back end adds it on
 // its media peer. Timed from prepare+join to CONNECTED with the server's
 // numbered channels open, and on to the first decoded remote video frame.
-// "bare": two Plan B peer connections on the same loopback allocator, one
-// factory made beforehand; timed from the offer to the first message on a
+// "bare": two Plan B peer connections on one loopback endpoint (factory
+// made beforehand); timed from the offer to the first message on a
 // negotiated data channel. Runs alternate. Prints the steps of every full
 // run (ms from prepare+join; back-end answers as first seen by polling),
 // the medians and the ratio full (channels open) / bare.
+// Both use DTLS-SRTP, whose first session initialises libsrtp (some 200 ms
+// of self-tests). The library starts that once per process when its first
+// root is set up, so only the first bare run, before any join, pays it.
 //
 //   media_join_benchmark [--runs=N]   (N from 1 to 50, 3 by default)
 
-#include <api/audio_codecs/builtin_audio_decoder_factory.h>
-#include <api/audio_codecs/builtin_audio_encoder_factory.h>
-#include <api/create_peerconnection_factory.h>
-#include <api/jsep.h>
 #include <api/make_ref_counted.h>
 #include <api/peer_connection_interface.h>
-#include <api/task_queue/default_task_queue_factory.h>
 #include <api/video/video_frame.h>
-#include <api/video_codecs/builtin_video_decoder_factory.h>
-#include <api/video_codecs/builtin_video_encoder_factory.h>
-#include <modules/audio_device/include/test_audio_device.h>
-#include <p2p/base/basic_packet_socket_factory.h>
-#include <p2p/client/basic_port_allocator.h>
 #include <rtc_base/third_party/sigslot/sigslot.h>
 #include <rtc_base/thread.h>
 #include <unistd.h>
@@ -52,8 +45,8 @@
 #include "communication/stennic/newapi/session_client/session_client_interface.h"
 #include "communication/stennic/root/stennic_internal.h"
 #include "platform/dispatch/MainRunLoop.h"
-#include "platform/rtc/LoopbackNetworkManager.h"
-#include "platform/rtc/LoopbackPeerProbe.h"
+#include "platform/rtc/LoopbackEndpoint.h"
+#include "platform/rtc/LoopbackPeerPair.h"
 #include "protos/wire/chat/frontend/tolvanes/media.pb.h"
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/meeting_id.pb.h"
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/video_call_options.pb.h"
@@ -389,42 +382,29 @@ class MediaJoinFullRun {
 
 // ---------------------------------------------------------------- bare pair
 
-// One side of the bare call; lives on the signalling thread.
-class MediaJoinBarePeer : public webrtc::PeerConnectionObserver, public webrtc::DataChannelObserver {
+// One side's channel of the bare call; told on that side's signalling
+// thread.
+class MediaJoinBareChannel : public webrtc::DataChannelObserver {
  public:
-  std::function<void(const webrtc::IceCandidateInterface*)> onCandidate;
   std::function<void()> onOpen;
   std::function<void()> onMessage;
-  std::function<void(std::string)> onFailure;
-
-  rtc::scoped_refptr<webrtc::PeerConnectionInterface> pc;
   rtc::scoped_refptr<webrtc::DataChannelInterface> channel;
 
-  // The other side's candidates; held until the remote description is set,
-  // since a connection drops candidates that come before it.
-  void addRemoteCandidate(const webrtc::IceCandidateInterface* candidate) {
-    std::unique_ptr<webrtc::IceCandidateInterface> copy(
-        webrtc::CreateIceCandidate(candidate->sdp_mid(), candidate->sdp_mline_index(), candidate->candidate()));
-    if (remoteSet_) {
-      pc->AddIceCandidate(copy.get());
-    } else {
-      pending_.push_back(std::move(copy));
-    }
+  bool open(webrtc::PeerConnectionInterface& pc) {
+    webrtc::DataChannelInit init;
+    init.negotiated = true;
+    init.id = 1;
+    auto created = pc.CreateDataChannelOrError("bench", &init);
+    if (!created.ok()) return false;
+    channel = created.MoveValue();
+    channel->RegisterObserver(this);
+    return true;
   }
-  void remoteDescriptionSet() {
-    remoteSet_ = true;
-    for (auto& candidate : pending_) pc->AddIceCandidate(candidate.get());
-    pending_.clear();
-  }
-
-  void OnSignalingChange(webrtc::PeerConnectionInterface::SignalingState) override {}
-  void OnDataChannel(rtc::scoped_refptr<webrtc::DataChannelInterface>) override {}
-  void OnIceGatheringChange(webrtc::PeerConnectionInterface::IceGatheringState) override {}
-  void OnIceCandidate(const webrtc::IceCandidateInterface* candidate) override {
-    if (onCandidate) onCandidate(candidate);
-  }
-  void OnIceConnectionChange(webrtc::PeerConnectionInterface::IceConnectionState state) override {
-    if (state == webrtc::PeerConnectionInterface::kIceConnectionFailed && onFailure) onFailure("ICE failed");
+  void release() {
+    onOpen = nullptr;
+    onMessage = nullptr;
+    if (channel) channel->UnregisterObserver();
+    channel = nullptr;
   }
   void OnStateChange() override {
     if (channel && channel->state() == webrtc::DataChannelInterface::kOpen && onOpen) onOpen();
@@ -432,80 +412,28 @@ class MediaJoinBarePeer : public webrtc::PeerConnectionObserver, public webrtc::
   void OnMessage(const webrtc::DataBuffer&) override {
     if (onMessage) onMessage();
   }
-
- private:
-  bool remoteSet_ = false;
-  std::vector<std::unique_ptr<webrtc::IceCandidateInterface>> pending_;
 };
 
-class MediaJoinBareCreated : public webrtc::CreateSessionDescriptionObserver {
+// Tells ICE failure of either side.
+class MediaJoinBareObserver : public webrtc::PeerConnectionObserver {
  public:
-  MediaJoinBareCreated(std::function<void(webrtc::SessionDescriptionInterface*)> done,
-                       std::function<void(std::string)> failed)
-      : done_(std::move(done)), failed_(std::move(failed)) {}
-  void OnSuccess(webrtc::SessionDescriptionInterface* description) override { done_(description); }
-  void OnFailure(webrtc::RTCError error) override { failed_(error.message()); }
-
- private:
-  std::function<void(webrtc::SessionDescriptionInterface*)> done_;
-  std::function<void(std::string)> failed_;
+  std::function<void(std::string)> onFailure;
+  void OnSignalingChange(webrtc::PeerConnectionInterface::SignalingState) override {}
+  void OnDataChannel(rtc::scoped_refptr<webrtc::DataChannelInterface>) override {}
+  void OnIceGatheringChange(webrtc::PeerConnectionInterface::IceGatheringState) override {}
+  void OnIceCandidate(const webrtc::IceCandidateInterface*) override {}
+  void OnIceConnectionChange(webrtc::PeerConnectionInterface::IceConnectionState state) override {
+    if (state == webrtc::PeerConnectionInterface::kIceConnectionFailed && onFailure) onFailure("ICE failed");
+  }
 };
 
-class MediaJoinBareApplied : public webrtc::SetSessionDescriptionObserver {
- public:
-  MediaJoinBareApplied(std::function<void()> done, std::function<void(std::string)> failed)
-      : done_(std::move(done)), failed_(std::move(failed)) {}
-  void OnSuccess() override { done_(); }
-  void OnFailure(webrtc::RTCError error) override { failed_(error.message()); }
-
- private:
-  std::function<void()> done_;
-  std::function<void(std::string)> failed_;
-};
-
-std::unique_ptr<webrtc::SessionDescriptionInterface> mediaJoinCopy(const webrtc::SessionDescriptionInterface* d) {
-  std::string sdp;
-  d->ToString(&sdp);
-  return webrtc::CreateSessionDescription(d->GetType(), sdp);
-}
-
-// The same threads, factory kind and loopback allocator for every bare run.
+// One endpoint (factory and threads) made once, for both sides; a fresh
+// pair of connections every run.
 class MediaJoinBarePair {
  public:
   bool start() {
-    threads_ = platform::rtc::PeerThreads::start("Bench Bare");
-    threads_.network->BlockingCall([&] {
-      for (int i = 0; i < 2; ++i) {
-        networks_[i] = std::make_unique<platform::rtc::LoopbackNetworkManager>();
-        sockets_[i] = std::make_unique<rtc::BasicPacketSocketFactory>(threads_.network->socketserver());
-      }
-    });
-    // No sound device: the same test audio device the media peer uses.
-    taskQueues_ = webrtc::CreateDefaultTaskQueueFactory();
-    auto adm = threads_.worker->BlockingCall([&] {
-      return webrtc::TestAudioDeviceModule::Create(taskQueues_.get(),
-                                                   webrtc::TestAudioDeviceModule::CreatePulsedNoiseCapturer(1000, 48000),
-                                                   webrtc::TestAudioDeviceModule::CreateDiscardRenderer(48000));
-    });
-    factory_ = threads_.signaling->BlockingCall([&] {
-      return webrtc::CreatePeerConnectionFactory(
-          threads_.network.get(), threads_.worker.get(), threads_.signaling.get(), adm,
-          webrtc::CreateBuiltinAudioEncoderFactory(), webrtc::CreateBuiltinAudioDecoderFactory(),
-          webrtc::CreateBuiltinVideoEncoderFactory(), webrtc::CreateBuiltinVideoDecoderFactory(), nullptr, nullptr);
-    });
-    return factory_ != nullptr;
-  }
-
-  ~MediaJoinBarePair() {
-    if (threads_.signaling) threads_.signaling->BlockingCall([&] { factory_ = nullptr; });
-    if (threads_.network) {
-      threads_.network->BlockingCall([&] {
-        for (int i = 0; i < 2; ++i) {
-          sockets_[i].reset();
-          networks_[i].reset();
-        }
-      });
-    }
+    endpoint_ = platform::rtc::LoopbackEndpoint::start("Bench Bare");
+    return endpoint_ != nullptr;
   }
 
   // Offer to first message; std::nullopt (and |error|) when it failed.
@@ -514,7 +442,6 @@ class MediaJoinBarePair {
       std::mutex mutex;
       bool finished = false;
       std::promise<std::string> done;  // empty: the message arrived
-      MediaJoinBarePeer peers[2];
       void finish(std::string why) {
         std::lock_guard lock(mutex);
         if (finished) return;
@@ -524,70 +451,32 @@ class MediaJoinBarePair {
     };
     auto state = std::make_shared<State>();
     auto future = state->done.get_future();
-    MediaJoinClock::time_point start;
-    threads_.signaling->BlockingCall([&] {
-      webrtc::PeerConnectionInterface::RTCConfiguration config;
-      config.sdp_semantics = webrtc::SdpSemantics::kPlanB_DEPRECATED;
-      State* s = state.get();
-      for (int i = 0; i < 2; ++i) {
-        webrtc::PeerConnectionDependencies deps(&s->peers[i]);
-        deps.allocator = std::make_unique<cricket::BasicPortAllocator>(networks_[i].get(), sockets_[i].get());
-        auto created = factory_->CreatePeerConnectionOrError(config, std::move(deps));
-        if (!created.ok()) return s->finish(std::string("peer connection: ") + created.error().message());
-        s->peers[i].pc = created.MoveValue();
-        webrtc::DataChannelInit init;
-        init.negotiated = true;
-        init.id = 1;
-        auto channel = s->peers[i].pc->CreateDataChannelOrError("bench", &init);
-        if (!channel.ok()) return s->finish(std::string("data channel: ") + channel.error().message());
-        s->peers[i].channel = channel.MoveValue();
-        s->peers[i].channel->RegisterObserver(&s->peers[i]);
+    MediaJoinBareObserver observers[2];
+    MediaJoinBareChannel channels[2];
+    platform::rtc::LoopbackPeerPair::Options options;
+    options.config.sdp_semantics = webrtc::SdpSemantics::kPlanB_DEPRECATED;
+    options.firstObserver = &observers[0];
+    options.secondObserver = &observers[1];
+    options.timeout = kMediaJoinWait;
+    auto pair = platform::rtc::LoopbackPeerPair::create(*endpoint_, *endpoint_, options, &error);
+    if (!pair) return std::nullopt;
+    for (int i = 0; i < 2; ++i) {
+      webrtc::PeerConnectionInterface& pc = i == 0 ? pair->first() : pair->second();
+      const bool made = endpoint_->onSignaling([&, s = state.get()] {
+        observers[i].onFailure = [s](std::string why) { s->finish(std::move(why)); };
+        if (i == 0) channels[0].onOpen = [c = &channels[0]] { c->channel->Send(webrtc::DataBuffer("first")); };
+        if (i == 1) channels[1].onMessage = [s] { s->finish({}); };
+        return channels[i].open(pc);
+      });
+      if (!made) {
+        error = "data channel not made";
+        return std::nullopt;
       }
-      MediaJoinBarePeer& a = s->peers[0];
-      MediaJoinBarePeer& b = s->peers[1];
-      a.onCandidate = [s](const webrtc::IceCandidateInterface* c) { s->peers[1].addRemoteCandidate(c); };
-      b.onCandidate = [s](const webrtc::IceCandidateInterface* c) { s->peers[0].addRemoteCandidate(c); };
-      a.onFailure = b.onFailure = [s](std::string why) { s->finish(std::move(why)); };
-      a.onOpen = [s] { s->peers[0].channel->Send(webrtc::DataBuffer("first")); };
-      b.onMessage = [s] { s->finish({}); };
-      auto failed = [s](std::string why) { s->finish(std::move(why)); };
+    }
 
-      start = MediaJoinClock::now();
-      a.pc->CreateOffer(
-          rtc::make_ref_counted<MediaJoinBareCreated>(
-              [s, failed](webrtc::SessionDescriptionInterface* offer) {
-                auto forB = mediaJoinCopy(offer);
-                s->peers[0].pc->SetLocalDescription(
-                    rtc::make_ref_counted<MediaJoinBareApplied>([] {}, failed).get(), offer);
-                s->peers[1].pc->SetRemoteDescription(
-                    rtc::make_ref_counted<MediaJoinBareApplied>(
-                        [s, failed] {
-                          s->peers[1].remoteDescriptionSet();
-                          s->peers[1].pc->CreateAnswer(
-                              rtc::make_ref_counted<MediaJoinBareCreated>(
-                                  [s, failed](webrtc::SessionDescriptionInterface* answer) {
-                                    auto forA = mediaJoinCopy(answer);
-                                    s->peers[1].pc->SetLocalDescription(
-                                        rtc::make_ref_counted<MediaJoinBareApplied>([] {}, failed).get(), answer);
-                                    s->peers[0].pc->SetRemoteDescription(
-                                        rtc::make_ref_counted<MediaJoinBareApplied>(
-                                            [s] { s->peers[0].remoteDescriptionSet(); }, failed)
-                                            .get(),
-                                        forA.release());
-                                  },
-                                  failed)
-                                  .get(),
-                              webrtc::PeerConnectionInterface::RTCOfferAnswerOptions());
-                        },
-                        failed)
-                        .get(),
-                    forB.release());
-              },
-              failed)
-              .get(),
-          webrtc::PeerConnectionInterface::RTCOfferAnswerOptions());
-    });
-
+    const MediaJoinClock::time_point start = MediaJoinClock::now();
+    std::string negotiation;
+    if (!pair->negotiate({}, &negotiation)) state->finish(negotiation);
     std::optional<double> elapsed;
     if (future.wait_for(kMediaJoinWait) == std::future_status::ready) {
       error = future.get();
@@ -596,31 +485,18 @@ class MediaJoinBarePair {
       state->finish("timed out");
       error = "timed out";
     }
-    threads_.signaling->BlockingCall([&] {
-      for (MediaJoinBarePeer& peer : state->peers) {
-        peer.onCandidate = nullptr;
-        peer.onOpen = nullptr;
-        peer.onMessage = nullptr;
-        peer.onFailure = nullptr;
-        if (peer.channel) {
-          peer.channel->UnregisterObserver();
-          peer.channel = nullptr;
-        }
-        if (peer.pc) {
-          peer.pc->Close();
-          peer.pc = nullptr;
-        }
-      }
-    });
+    for (int i = 0; i < 2; ++i) {
+      endpoint_->onSignaling([&] {
+        observers[i].onFailure = nullptr;
+        channels[i].release();
+      });
+    }
+    pair.reset();
     return elapsed;
   }
 
  private:
-  platform::rtc::PeerThreads threads_;
-  std::unique_ptr<webrtc::TaskQueueFactory> taskQueues_;
-  std::unique_ptr<platform::rtc::LoopbackNetworkManager> networks_[2];
-  std::unique_ptr<rtc::BasicPacketSocketFactory> sockets_[2];
-  rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory_;
+  std::unique_ptr<platform::rtc::LoopbackEndpoint> endpoint_;
 };
 
 int mediaJoinRunsFlag(int argc, char** argv) {

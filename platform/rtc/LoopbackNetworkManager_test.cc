@@ -12,6 +12,7 @@
 #include <rtc_base/thread.h>
 
 #include "platform/rtc/LoopbackPeerProbe.h"
+#include "platform/rtc/testing/LogCapture.h"
 
 namespace platform::rtc {
 namespace {
@@ -68,10 +69,14 @@ TEST(LoopbackNetworkManagerTest, TwoPeerConnectionsExchangeADataChannelMessage) 
   });
   ASSERT_TRUE(factory);
 
+  // Candidates that come before the remote description are held, not
+  // handed over to be refused (and lost).
+  LogCapture log(::rtc::LS_ERROR);
   auto result = exchangeDataChannelMessage(*factory, *threads.signaling, *threads.network, "hello over loopback",
                                            std::chrono::seconds(20));
   EXPECT_TRUE(result.ok) << result.error;
   EXPECT_EQ(result.received, "hello over loopback");
+  EXPECT_FALSE(log.Contains("candidates can't be added without any remote session description")) << log.text();
 
   threads.signaling->BlockingCall([&] { factory = nullptr; });
   threads.worker->BlockingCall([&] { adm = nullptr; });

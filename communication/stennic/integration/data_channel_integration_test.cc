@@ -4,23 +4,11 @@
 
 #include <absl/base/thread_annotations.h>
 #include <absl/synchronization/mutex.h>
-#include <api/audio_codecs/builtin_audio_decoder_factory.h>
-#include <api/audio_codecs/builtin_audio_encoder_factory.h>
-#include <api/create_peerconnection_factory.h>
 #include <api/data_channel_interface.h>
-#include <api/jsep.h>
 #include <api/peer_connection_interface.h>
-#include <api/set_local_description_observer_interface.h>
-#include <api/set_remote_description_observer_interface.h>
-#include <api/task_queue/default_task_queue_factory.h>
 #include <api/task_queue/pending_task_safety_flag.h>
 #include <api/task_queue/task_queue_base.h>
-#include <api/video_codecs/builtin_video_decoder_factory.h>
-#include <api/video_codecs/builtin_video_encoder_factory.h>
 #include <gtest/gtest.h>
-#include <modules/audio_device/include/test_audio_device.h>
-#include <p2p/base/basic_packet_socket_factory.h>
-#include <p2p/client/basic_port_allocator.h>
 #include <rtc_base/copy_on_write_buffer.h>
 #include <rtc_base/thread.h>
 
@@ -40,8 +28,8 @@
 #include "communication/stennic/push/push_processor.h"
 #include "communication/stennic/timing/empty_analytics_logger.h"
 #include "platform/dispatch/MainRunLoop.h"
-#include "platform/rtc/LoopbackNetworkManager.h"
-#include "platform/rtc/LoopbackPeerProbe.h"
+#include "platform/rtc/LoopbackEndpoint.h"
+#include "platform/rtc/LoopbackPeerPair.h"
 #include "protos/wire/chat/frontend/tolvanes/data_channel_rpc.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/push_batch.pb.h"
 #include "protos/wire/logic/p2p_gzip.h"
@@ -115,48 +103,12 @@ class WebrtcDataChannelAdapter : public DataChannelInterface, public webrtc::Dat
   bool closed_ = false;
 };
 
-// One side: a peer connection and its two pre-negotiated channels. Lives on
-// the signalling thread.
-class LoopbackChannelPeer : public webrtc::PeerConnectionObserver {
- public:
-  std::function<void(const webrtc::IceCandidateInterface*)> on_candidate;
-
-  rtc::scoped_refptr<webrtc::PeerConnectionInterface> pc;
+// One side's two pre-negotiated channels; its peer connection belongs to
+// the pair.
+struct LoopbackChannelPeer {
   rtc::scoped_refptr<webrtc::DataChannelInterface> collections;
   rtc::scoped_refptr<webrtc::DataChannelInterface> dcrpc;
-
-  void OnSignalingChange(webrtc::PeerConnectionInterface::SignalingState) override {}
-  void OnDataChannel(rtc::scoped_refptr<webrtc::DataChannelInterface>) override {}
-  void OnIceGatheringChange(webrtc::PeerConnectionInterface::IceGatheringState) override {}
-  void OnIceCandidate(const webrtc::IceCandidateInterface* candidate) override {
-    if (on_candidate) on_candidate(candidate);
-  }
 };
-
-class LoopbackChannelSetLocal : public webrtc::SetLocalDescriptionObserverInterface {
- public:
-  explicit LoopbackChannelSetLocal(std::function<void(webrtc::RTCError)> done) : done_(std::move(done)) {}
-  void OnSetLocalDescriptionComplete(webrtc::RTCError error) override { done_(std::move(error)); }
-
- private:
-  std::function<void(webrtc::RTCError)> done_;
-};
-
-class LoopbackChannelSetRemote : public webrtc::SetRemoteDescriptionObserverInterface {
- public:
-  explicit LoopbackChannelSetRemote(std::function<void(webrtc::RTCError)> done) : done_(std::move(done)) {}
-  void OnSetRemoteDescriptionComplete(webrtc::RTCError error) override { done_(std::move(error)); }
-
- private:
-  std::function<void(webrtc::RTCError)> done_;
-};
-
-std::unique_ptr<webrtc::SessionDescriptionInterface> CopyLoopbackDescription(
-    const webrtc::SessionDescriptionInterface* description) {
-  std::string sdp;
-  description->ToString(&sdp);
-  return webrtc::CreateSessionDescription(description->GetType(), sdp);
-}
 
 // Answers each DataChannelRpcRequest on the raw "dcrpc" channel of the other
 // peer; a search gets one stream of the channel's session.
@@ -219,116 +171,63 @@ class RecordingPushConsumer : public PushConsumer {
   std::vector<tv::PushNotification> pushes_ ABSL_GUARDED_BY(mutex_);
 };
 
+// Both peers on one loopback endpoint (one signalling thread); the first
+// offers.
 class DataChannelIntegrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    threads_ = platform::rtc::PeerThreads::start("Integration");
-    task_queues_ = webrtc::CreateDefaultTaskQueueFactory();
-    adm_ = threads_.worker->BlockingCall([&] {
-      return webrtc::TestAudioDeviceModule::Create(
-          task_queues_.get(), webrtc::TestAudioDeviceModule::CreatePulsedNoiseCapturer(1000, 48000),
-          webrtc::TestAudioDeviceModule::CreateDiscardRenderer(48000));
-    });
-    threads_.signaling->BlockingCall([&] {
-      factory_ = webrtc::CreatePeerConnectionFactory(
-          threads_.network.get(), threads_.worker.get(), threads_.signaling.get(), adm_,
-          webrtc::CreateBuiltinAudioEncoderFactory(), webrtc::CreateBuiltinAudioDecoderFactory(),
-          webrtc::CreateBuiltinVideoEncoderFactory(), webrtc::CreateBuiltinVideoDecoderFactory(), nullptr, nullptr);
-    });
-    ASSERT_TRUE(factory_);
-    threads_.network->BlockingCall([&] {
-      for (int i = 0; i < 2; ++i) {
-        networks_[i] = std::make_unique<platform::rtc::LoopbackNetworkManager>();
-        sockets_[i] = std::make_unique<rtc::BasicPacketSocketFactory>(threads_.network->socketserver());
-      }
-    });
+    endpoint_ = platform::rtc::LoopbackEndpoint::start("Integration");
+    ASSERT_TRUE(endpoint_);
+    std::string error;
+    pair_ = platform::rtc::LoopbackPeerPair::create(*endpoint_, *endpoint_, platform::rtc::LoopbackPeerPair::Options(),
+                                                    &error);
+    ASSERT_TRUE(pair_) << error;
     ASSERT_TRUE(OnSignaling([&] {
-      webrtc::PeerConnectionInterface::RTCConfiguration config;
-      config.sdp_semantics = webrtc::SdpSemantics::kUnifiedPlan;
+      webrtc::PeerConnectionInterface* pcs[2] = {&pair_->first(), &pair_->second()};
       for (int i = 0; i < 2; ++i) {
-        webrtc::PeerConnectionDependencies deps(&peers_[i]);
-        deps.allocator = std::make_unique<cricket::BasicPortAllocator>(networks_[i].get(), sockets_[i].get());
-        auto created = factory_->CreatePeerConnectionOrError(config, std::move(deps));
-        if (!created.ok()) return false;
-        peers_[i].pc = created.MoveValue();
-        peers_[i].collections = CreateNegotiated(peers_[i].pc, "collections", kCollectionsChannelId);
-        peers_[i].dcrpc = CreateNegotiated(peers_[i].pc, "dcrpc", kDcrpcChannelId);
+        peers_[i].collections = CreateNegotiated(*pcs[i], "collections", kCollectionsChannelId);
+        peers_[i].dcrpc = CreateNegotiated(*pcs[i], "dcrpc", kDcrpcChannelId);
         if (!peers_[i].collections || !peers_[i].dcrpc) return false;
       }
-      peers_[0].on_candidate = [this](const webrtc::IceCandidateInterface* c) { peers_[1].pc->AddIceCandidate(c); };
-      peers_[1].on_candidate = [this](const webrtc::IceCandidateInterface* c) { peers_[0].pc->AddIceCandidate(c); };
       return true;
     }));
   }
 
   void TearDown() override {
-    if (!threads_.signaling) return;
+    if (!endpoint_) return;
     OnSignaling([&] {
       rpc_processor_.reset();
       push_processor_.reset();
       responder_.reset();
       for (LoopbackChannelPeer& peer : peers_) {
-        peer.on_candidate = nullptr;
         peer.collections = nullptr;
         peer.dcrpc = nullptr;
-        if (peer.pc) peer.pc->Close();
-        peer.pc = nullptr;
-      }
-      factory_ = nullptr;
-    });
-    threads_.network->BlockingCall([&] {
-      for (int i = 0; i < 2; ++i) {
-        sockets_[i].reset();
-        networks_[i].reset();
       }
     });
-    threads_.worker->BlockingCall([&] { adm_ = nullptr; });
+    pair_.reset();
   }
 
   template <class F>
   std::invoke_result_t<F&> OnSignaling(F&& f) {
-    return threads_.signaling->BlockingCall(std::forward<F>(f));
+    return endpoint_->onSignaling(std::forward<F>(f));
   }
 
-  static rtc::scoped_refptr<webrtc::DataChannelInterface> CreateNegotiated(
-      const rtc::scoped_refptr<webrtc::PeerConnectionInterface>& pc, const std::string& label, int id) {
+  static rtc::scoped_refptr<webrtc::DataChannelInterface> CreateNegotiated(webrtc::PeerConnectionInterface& pc,
+                                                                          const std::string& label, int id) {
     webrtc::DataChannelInit init;
     init.negotiated = true;
     init.id = id;
-    auto created = pc->CreateDataChannelOrError(label, &init);
+    auto created = pc.CreateDataChannelOrError(label, &init);
     return created.ok() ? created.MoveValue() : nullptr;
   }
 
   // Offer from the first peer, answer from the second; candidates trickle
-  // through the observers. Returns once both sides applied both.
+  // through the pair. Returns once both sides applied both.
   bool Negotiate() {
-    auto failed = std::make_shared<std::atomic<bool>>(false);
-    auto applied = std::make_shared<std::atomic<bool>>(false);
-    OnSignaling([&] {
-      LoopbackChannelPeer* first = &peers_[0];
-      LoopbackChannelPeer* second = &peers_[1];
-      auto ok = [failed](const webrtc::RTCError& e) {
-        if (!e.ok()) failed->store(true);
-        return e.ok();
-      };
-      first->pc->SetLocalDescription(rtc::make_ref_counted<LoopbackChannelSetLocal>([=](webrtc::RTCError e) {
-        if (!ok(e)) return;
-        second->pc->SetRemoteDescription(
-            CopyLoopbackDescription(first->pc->local_description()),
-            rtc::make_ref_counted<LoopbackChannelSetRemote>([=](webrtc::RTCError e) {
-              if (!ok(e)) return;
-              second->pc->SetLocalDescription(rtc::make_ref_counted<LoopbackChannelSetLocal>([=](webrtc::RTCError e) {
-                if (!ok(e)) return;
-                first->pc->SetRemoteDescription(
-                    CopyLoopbackDescription(second->pc->local_description()),
-                    rtc::make_ref_counted<LoopbackChannelSetRemote>([=](webrtc::RTCError e) {
-                      if (ok(e)) applied->store(true);
-                    }));
-              }));
-            }));
-      }));
-    });
-    return WaitForPeers([&] { return applied->load() || failed->load(); }) && !failed->load();
+    std::string error;
+    const bool ok = pair_->negotiate({}, &error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
   }
 
   bool ChannelsOpen() {
@@ -343,12 +242,8 @@ class DataChannelIntegrationTest : public ::testing::Test {
     });
   }
 
-  platform::rtc::PeerThreads threads_;
-  std::unique_ptr<webrtc::TaskQueueFactory> task_queues_;
-  rtc::scoped_refptr<webrtc::AudioDeviceModule> adm_;
-  rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory_;
-  std::unique_ptr<platform::rtc::LoopbackNetworkManager> networks_[2];
-  std::unique_ptr<rtc::BasicPacketSocketFactory> sockets_[2];
+  std::unique_ptr<platform::rtc::LoopbackEndpoint> endpoint_;
+  std::unique_ptr<platform::rtc::LoopbackPeerPair> pair_;
   LoopbackChannelPeer peers_[2];
   RecordingPushConsumer consumer_;
   RpcOutcome outcome_;

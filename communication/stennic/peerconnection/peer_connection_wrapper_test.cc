@@ -1,21 +1,12 @@
 #include "communication/stennic/peerconnection/peer_connection_wrapper.h"
 
-#include <api/audio_codecs/builtin_audio_decoder_factory.h>
-#include <api/audio_codecs/builtin_audio_encoder_factory.h>
-#include <api/create_peerconnection_factory.h>
 #include <api/jsep.h>
 #include <api/peer_connection_interface.h>
 #include <api/set_local_description_observer_interface.h>
 #include <api/set_remote_description_observer_interface.h>
 #include <api/stats/rtc_stats_collector_callback.h>
 #include <api/stats/rtc_stats_report.h>
-#include <api/task_queue/default_task_queue_factory.h>
-#include <api/video_codecs/builtin_video_decoder_factory.h>
-#include <api/video_codecs/builtin_video_encoder_factory.h>
 #include <gtest/gtest.h>
-#include <modules/audio_device/include/test_audio_device.h>
-#include <p2p/base/basic_packet_socket_factory.h>
-#include <p2p/client/basic_port_allocator.h>
 #include <pc/session_description.h>
 #include <rtc_base/thread.h>
 
@@ -27,8 +18,8 @@
 #include <vector>
 
 #include "communication/stennic/peerconnection/peerconnection_stats.h"
-#include "platform/rtc/LoopbackNetworkManager.h"
-#include "platform/rtc/LoopbackPeerProbe.h"
+#include "platform/rtc/LoopbackCandidateHold.h"
+#include "platform/rtc/LoopbackEndpoint.h"
 #include "platform/rtc/testing/LogCapture.h"
 
 namespace stennic {
@@ -148,38 +139,23 @@ std::unique_ptr<webrtc::SessionDescriptionInterface> PcWrapperCopy(const webrtc:
   return webrtc::CreateSessionDescription(d->GetType(), sdp);
 }
 
-// A factory on its own threads and two peer connections on 127.0.0.1:
-// |pc_| is the one the wrapper drives, |peer_| the far end.
+// A loopback endpoint and two peer connections made by it: |pc_| is the
+// one the wrapper drives, |peer_| the far end.
 class PeerConnectionWrapperTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    threads_ = platform::rtc::PeerThreads::start("Wrapper Test");
-    task_queues_ = webrtc::CreateDefaultTaskQueueFactory();
-    adm_ = threads_.worker->BlockingCall([&] {
-      return webrtc::TestAudioDeviceModule::Create(
-          task_queues_.get(), webrtc::TestAudioDeviceModule::CreatePulsedNoiseCapturer(1000, 48000),
-          webrtc::TestAudioDeviceModule::CreateDiscardRenderer(48000));
-    });
-    threads_.network->BlockingCall([&] {
-      for (int i = 0; i < 2; ++i) {
-        managers_[i] = std::make_unique<platform::rtc::LoopbackNetworkManager>();
-        sockets_[i] = std::make_unique<rtc::BasicPacketSocketFactory>(threads_.network->socketserver());
-      }
-    });
+    endpoint_ = platform::rtc::LoopbackEndpoint::start("Wrapper Test");
+    ASSERT_TRUE(endpoint_);
     OnSignaling([&] {
-      factory_ = webrtc::CreatePeerConnectionFactory(
-          threads_.network.get(), threads_.worker.get(), threads_.signaling.get(), adm_,
-          webrtc::CreateBuiltinAudioEncoderFactory(), webrtc::CreateBuiltinAudioDecoderFactory(),
-          webrtc::CreateBuiltinVideoEncoderFactory(), webrtc::CreateBuiltinVideoDecoderFactory(), nullptr, nullptr);
-      ASSERT_TRUE(factory_);
-      pc_ = MakePeer(0, &pc_observer_);
-      peer_ = MakePeer(1, &peer_observer_);
+      pc_ = MakePeer(&pc_observer_);
+      peer_ = MakePeer(&peer_observer_);
       wrapper_ = std::make_unique<PeerConnectionWrapper>(pc_);
       signals_ = std::make_unique<PcWrapperSignals>(*wrapper_);
     });
   }
 
   void TearDown() override {
+    if (!endpoint_) return;
     OnSignaling([&] {
       signals_.reset();
       wrapper_.reset();
@@ -187,25 +163,15 @@ class PeerConnectionWrapperTest : public ::testing::Test {
         if (*pc) (*pc)->Close();
         *pc = nullptr;
       }
-      factory_ = nullptr;
-    });
-    threads_.worker->BlockingCall([&] { adm_ = nullptr; });
-    threads_.network->BlockingCall([&] {
-      for (int i = 0; i < 2; ++i) {
-        sockets_[i].reset();
-        managers_[i].reset();
-      }
     });
   }
 
-  void OnSignaling(std::function<void()> task) { threads_.signaling->BlockingCall(task); }
+  void OnSignaling(std::function<void()> task) { endpoint_->onSignaling(task); }
 
-  rtc::scoped_refptr<webrtc::PeerConnectionInterface> MakePeer(int i, webrtc::PeerConnectionObserver* observer) {
+  rtc::scoped_refptr<webrtc::PeerConnectionInterface> MakePeer(webrtc::PeerConnectionObserver* observer) {
     webrtc::PeerConnectionInterface::RTCConfiguration config;
     config.sdp_semantics = webrtc::SdpSemantics::kUnifiedPlan;
-    webrtc::PeerConnectionDependencies deps(observer);
-    deps.allocator = std::make_unique<cricket::BasicPortAllocator>(managers_[i].get(), sockets_[i].get());
-    auto created = factory_->CreatePeerConnectionOrError(config, std::move(deps));
+    auto created = endpoint_->createPeerConnection(config, observer);
     EXPECT_TRUE(created.ok()) << created.error().message();
     return created.ok() ? created.MoveValue() : nullptr;
   }
@@ -231,12 +197,7 @@ class PeerConnectionWrapperTest : public ::testing::Test {
     }
   };
 
-  platform::rtc::PeerThreads threads_;
-  std::unique_ptr<webrtc::TaskQueueFactory> task_queues_;
-  rtc::scoped_refptr<webrtc::AudioDeviceModule> adm_;
-  std::unique_ptr<platform::rtc::LoopbackNetworkManager> managers_[2];
-  std::unique_ptr<rtc::BasicPacketSocketFactory> sockets_[2];
-  rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory_;
+  std::unique_ptr<platform::rtc::LoopbackEndpoint> endpoint_;
   PcWrapperObserver pc_observer_, peer_observer_;
   rtc::scoped_refptr<webrtc::PeerConnectionInterface> pc_, peer_;
   std::unique_ptr<PeerConnectionWrapper> wrapper_;
@@ -270,30 +231,24 @@ TEST(PeerConnectionWrapperVersionTest, EveryDescriptionTakesTheNextSessionVersio
 TEST_F(PeerConnectionWrapperTest, NegotiatesConnectsAndReadsStatistics) {
   std::promise<void> opened;
   PcWrapperChannelObserver local_channel([&] { opened.set_value(); });
-  // The far end's candidates wait until the wrapper has the answer.
-  std::vector<cricket::Candidate> for_wrapper;
-  std::vector<std::unique_ptr<webrtc::IceCandidateInterface>> for_peer;
-  bool peer_ready = false, wrapper_ready = false;
+  // Each side's candidates wait until the other has its remote description;
+  // the wrapper takes its own as batches.
+  platform::rtc::LoopbackCandidateHold for_wrapper([&](platform::rtc::LoopbackCandidateHold::Batch batch) {
+    std::vector<cricket::Candidate> candidates;
+    for (const auto& c : batch) candidates.push_back(c->candidate());
+    EXPECT_TRUE(wrapper_->AddRemoteCandidates(candidates));
+  });
+  platform::rtc::LoopbackCandidateHold for_peer(platform::rtc::LoopbackCandidateHold::addTo(
+      peer_.get(), [](bool added) { EXPECT_TRUE(added); }));
   std::promise<bool> answered;
   std::promise<void> legacy_done, standard_done;
   PcWrapperQuiesce quiesce{this};
 
   OnSignaling([&] {
-    peer_observer_.on_candidate = [&](const webrtc::IceCandidateInterface* c) {
-      if (wrapper_ready) {
-        EXPECT_TRUE(wrapper_->AddRemoteCandidates({c->candidate()}));
-      } else {
-        for_wrapper.push_back(c->candidate());
-      }
-    };
-    pc_observer_.on_candidate = [&](const webrtc::IceCandidateInterface* c) {
-      if (peer_ready) {
-        EXPECT_TRUE(peer_->AddIceCandidate(c));
-      } else {
-        for_peer.push_back(webrtc::CreateIceCandidate(c->sdp_mid(), c->sdp_mline_index(), c->candidate()));
-      }
-    };
-    auto track = factory_->CreateAudioTrack("mic", factory_->CreateAudioSource(cricket::AudioOptions()).get());
+    peer_observer_.on_candidate = [&](const webrtc::IceCandidateInterface* c) { for_wrapper.add(*c); };
+    pc_observer_.on_candidate = [&](const webrtc::IceCandidateInterface* c) { for_peer.add(*c); };
+    webrtc::PeerConnectionFactoryInterface& factory = endpoint_->factory();
+    auto track = factory.CreateAudioTrack("mic", factory.CreateAudioSource(cricket::AudioOptions()).get());
     ASSERT_TRUE(pc_->AddTrack(track, {"stream"}).ok());
     auto channel = pc_->CreateDataChannelOrError("wrapper", nullptr);
     ASSERT_TRUE(channel.ok());
@@ -305,14 +260,12 @@ TEST_F(PeerConnectionWrapperTest, NegotiatesConnectsAndReadsStatistics) {
       peer_->SetRemoteDescription(
           PcWrapperCopy(pc_->local_description()), rtc::make_ref_counted<PcWrapperSetRemote>([&](webrtc::RTCError e) {
             ASSERT_TRUE(e.ok()) << e.message();
-            peer_ready = true;
-            for (auto& c : for_peer) EXPECT_TRUE(peer_->AddIceCandidate(c.get()));
+            for_peer.open();
             peer_->SetLocalDescription(rtc::make_ref_counted<PcWrapperSetLocal>([&](webrtc::RTCError e) {
               ASSERT_TRUE(e.ok()) << e.message();
               answered.set_value(
                   wrapper_->SetRemoteDescription(peer_->local_description()->description()->Clone(), false));
-              wrapper_ready = true;
-              EXPECT_TRUE(wrapper_->AddRemoteCandidates(for_wrapper)) << "a batch of candidates";
+              for_wrapper.open();
             }));
           }));
     };

@@ -3,29 +3,18 @@
 // through UpdateRecvStreams, as the media server does, and must reach the
 // renderer set for it.
 
-#include <api/audio_codecs/builtin_audio_decoder_factory.h>
-#include <api/audio_codecs/builtin_audio_encoder_factory.h>
-#include <api/create_peerconnection_factory.h>
 #include <api/jsep.h>
 #include <api/peer_connection_interface.h>
 #include <api/set_local_description_observer_interface.h>
 #include <api/set_remote_description_observer_interface.h>
-#include <api/task_queue/default_task_queue_factory.h>
-#include <api/video_codecs/builtin_video_decoder_factory.h>
-#include <api/video_codecs/builtin_video_encoder_factory.h>
 #include <gtest/gtest.h>
-#include <modules/audio_device/include/test_audio_device.h>
-#include <p2p/base/basic_packet_socket_factory.h>
-#include <p2p/client/basic_port_allocator.h>
 #include <pc/session_description.h>
 #include <rtc_base/thread.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,8 +22,8 @@
 #include "communication/stennic/peerconnection_channels/channels_test_support.h"
 #include "communication/stennic/peerconnection_channels/peer_connection_audio_channel.h"
 #include "communication/stennic/peerconnection_channels/peer_connection_video_channel.h"
-#include "platform/rtc/LoopbackNetworkManager.h"
-#include "platform/rtc/LoopbackPeerProbe.h"
+#include "platform/rtc/LoopbackEndpoint.h"
+#include "platform/rtc/LoopbackPeerPair.h"
 
 namespace stennic {
 namespace {
@@ -43,19 +32,6 @@ using channels_testing::CountingRenderer;
 using channels_testing::FirstPacketRecorder;
 using channels_testing::TestFrameSource;
 using VideoCallOptions = com::zintra::wolk::mediaengines::sdk::VideoCallOptions;
-
-constexpr auto kLoopbackWait = std::chrono::seconds(20);
-
-class ChannelsLoopbackOffer : public webrtc::CreateSessionDescriptionObserver {
- public:
-  explicit ChannelsLoopbackOffer(std::function<void(webrtc::SessionDescriptionInterface*)> done)
-      : done_(std::move(done)) {}
-  void OnSuccess(webrtc::SessionDescriptionInterface* desc) override { done_(desc); }
-  void OnFailure(webrtc::RTCError) override { done_(nullptr); }
-
- private:
-  std::function<void(webrtc::SessionDescriptionInterface*)> done_;
-};
 
 class ChannelsLoopbackSetLocal : public webrtc::SetLocalDescriptionObserverInterface {
  public:
@@ -75,16 +51,14 @@ class ChannelsLoopbackSetRemote : public webrtc::SetRemoteDescriptionObserverInt
   std::function<void(webrtc::RTCError)> done_;
 };
 
-// One side: forwards candidates to the other and receiver events to the
-// channels (what the media connection's observer adapter does).
+// The client's receiver events go to the channels (what the media
+// connection's observer adapter does); the pair relays the candidates.
 class ChannelsLoopbackPeer : public webrtc::PeerConnectionObserver {
  public:
   void OnSignalingChange(webrtc::PeerConnectionInterface::SignalingState) override {}
   void OnDataChannel(rtc::scoped_refptr<webrtc::DataChannelInterface>) override {}
   void OnIceGatheringChange(webrtc::PeerConnectionInterface::IceGatheringState) override {}
-  void OnIceCandidate(const webrtc::IceCandidateInterface* candidate) override {
-    if (other && other->pc) other->pc->AddIceCandidate(candidate);
-  }
+  void OnIceCandidate(const webrtc::IceCandidateInterface*) override {}
   void OnAddTrack(rtc::scoped_refptr<webrtc::RtpReceiverInterface> receiver,
                   const std::vector<rtc::scoped_refptr<webrtc::MediaStreamInterface>>&) override {
     events.SignalTrackAdded(receiver);
@@ -93,8 +67,6 @@ class ChannelsLoopbackPeer : public webrtc::PeerConnectionObserver {
     events.SignalTrackRemoved(receiver);
   }
 
-  rtc::scoped_refptr<webrtc::PeerConnectionInterface> pc;
-  ChannelsLoopbackPeer* other = nullptr;
   ReceiverTrackEvents events;
 };
 
@@ -132,135 +104,66 @@ class ChannelsLoopbackOwner : public PeerConnectionChannelOwner {
   std::atomic<int> failures_{0};
 };
 
+// The client (first, offering) and the server (second) each on their own
+// loopback endpoint.
 class PeerConnectionChannelsLoopbackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    threads_ = platform::rtc::PeerThreads::start("Channels");
-    task_queues_ = webrtc::CreateDefaultTaskQueueFactory();
-    adm_ = threads_.worker->BlockingCall([&] {
-      return webrtc::TestAudioDeviceModule::Create(
-          task_queues_.get(), webrtc::TestAudioDeviceModule::CreatePulsedNoiseCapturer(1000, 48000),
-          webrtc::TestAudioDeviceModule::CreateDiscardRenderer(48000));
-    });
-    OnSignaling([&] {
-      factory_ = webrtc::CreatePeerConnectionFactory(
-          threads_.network.get(), threads_.worker.get(), threads_.signaling.get(), adm_,
-          webrtc::CreateBuiltinAudioEncoderFactory(), webrtc::CreateBuiltinAudioDecoderFactory(),
-          webrtc::CreateBuiltinVideoEncoderFactory(), webrtc::CreateBuiltinVideoDecoderFactory(), nullptr, nullptr);
-    });
-    ASSERT_TRUE(factory_);
-    threads_.network->BlockingCall([&] {
-      for (int i = 0; i < 2; ++i) {
-        networks_[i] = std::make_unique<platform::rtc::LoopbackNetworkManager>();
-        sockets_[i] = std::make_unique<rtc::BasicPacketSocketFactory>(threads_.network->socketserver());
-      }
-    });
-    client_.other = &server_;
-    server_.other = &client_;
-    ASSERT_TRUE(OnSignaling([&] {
-      webrtc::PeerConnectionInterface::RTCConfiguration config;
-      config.sdp_semantics = webrtc::SdpSemantics::kPlanB_DEPRECATED;
-      ChannelsLoopbackPeer* peers[2] = {&client_, &server_};
-      for (int i = 0; i < 2; ++i) {
-        webrtc::PeerConnectionDependencies deps(peers[i]);
-        deps.allocator = std::make_unique<cricket::BasicPortAllocator>(networks_[i].get(), sockets_[i].get());
-        auto created = factory_->CreatePeerConnectionOrError(config, std::move(deps));
-        if (!created.ok()) return false;
-        peers[i]->pc = created.MoveValue();
-      }
-      owner_ = std::make_unique<ChannelsLoopbackOwner>(client_.pc.get());
-      return true;
-    }));
+    client_endpoint_ = platform::rtc::LoopbackEndpoint::start("Channels Client");
+    server_endpoint_ = platform::rtc::LoopbackEndpoint::start("Channels Server");
+    ASSERT_TRUE(client_endpoint_ && server_endpoint_);
+    platform::rtc::LoopbackPeerPair::Options options;
+    options.config.sdp_semantics = webrtc::SdpSemantics::kPlanB_DEPRECATED;
+    options.firstObserver = &client_;
+    std::string error;
+    pair_ = platform::rtc::LoopbackPeerPair::create(*client_endpoint_, *server_endpoint_, options, &error);
+    ASSERT_TRUE(pair_) << error;
+    owner_ = std::make_unique<ChannelsLoopbackOwner>(&pair_->first());
   }
 
   void TearDown() override {
-    if (!threads_.signaling) return;
-    OnSignaling([&] {
-      video_.reset();
-      audio_.reset();
-      for (ChannelsLoopbackPeer* peer : {&client_, &server_}) {
-        if (peer->pc) peer->pc->Close();
-      }
-      client_.other = server_.other = nullptr;
-      client_.pc = server_.pc = nullptr;
-      remote_track_ = nullptr;
-      factory_ = nullptr;
-    });
-    threads_.network->BlockingCall([&] {
-      for (int i = 0; i < 2; ++i) {
-        sockets_[i].reset();
-        networks_[i].reset();
-      }
-    });
-    threads_.worker->BlockingCall([&] { adm_ = nullptr; });
+    if (client_endpoint_) {
+      OnSignaling([&] {
+        video_.reset();
+        audio_.reset();
+      });
+    }
+    pair_.reset();
+    if (server_endpoint_) server_endpoint_->onSignaling([&] { remote_track_ = nullptr; });
   }
 
   template <class F>
   std::invoke_result_t<F&> OnSignaling(F&& f) {
-    return threads_.signaling->BlockingCall(std::forward<F>(f));
+    return client_endpoint_->onSignaling(std::forward<F>(f));
+  }
+  template <class F>
+  std::invoke_result_t<F&> OnServer(F&& f) {
+    return server_endpoint_->onSignaling(std::forward<F>(f));
   }
 
   // Client offers, server answers; the client applies the answer without
   // the server's streams, which the media server announces separately.
   bool Negotiate() {
-    std::mutex mutex;
-    std::condition_variable cv;
-    int state = 0;  // 1 applied, -1 failed
-    auto finish = [&](int s) {
-      std::lock_guard<std::mutex> lock(mutex);
-      state = s;
-      cv.notify_all();
+    // Receive audio and video, as the media connection offers.
+    webrtc::PeerConnectionInterface::RTCOfferAnswerOptions receive;
+    receive.offer_to_receive_audio = 1;
+    receive.offer_to_receive_video = 1;
+    auto without_streams = [](cricket::SessionDescription& answer) {
+      for (cricket::ContentInfo& content : answer.contents()) content.media_description()->mutable_streams().clear();
     };
-    OnSignaling([&] {
-      webrtc::PeerConnectionInterface* client = client_.pc.get();
-      webrtc::PeerConnectionInterface* server = server_.pc.get();
-      // Receive audio and video, as the media connection offers.
-      webrtc::PeerConnectionInterface::RTCOfferAnswerOptions receive;
-      receive.offer_to_receive_audio = 1;
-      receive.offer_to_receive_video = 1;
-      client->CreateOffer(rtc::make_ref_counted<ChannelsLoopbackOffer>([=](webrtc::SessionDescriptionInterface* offer) {
-                            if (!offer) return finish(-1);
-                            client->SetLocalDescription(
-                                std::unique_ptr<webrtc::SessionDescriptionInterface>(offer),
-                                rtc::make_ref_counted<ChannelsLoopbackSetLocal>([=](webrtc::RTCError e) {
-                                  if (!e.ok()) return finish(-1);
-                                  std::string sdp;
-                                  client->local_description()->ToString(&sdp);
-                                  server->SetRemoteDescription(
-                                      webrtc::CreateSessionDescription(webrtc::SdpType::kOffer, sdp),
-                                      rtc::make_ref_counted<ChannelsLoopbackSetRemote>([=](webrtc::RTCError e) {
-                                        if (!e.ok()) return finish(-1);
-                                        server->SetLocalDescription(
-                                            rtc::make_ref_counted<ChannelsLoopbackSetLocal>([=](webrtc::RTCError e) {
-                                              if (!e.ok()) return finish(-1);
-                                              std::unique_ptr<cricket::SessionDescription> answer =
-                                                  server->local_description()->description()->Clone();
-                                              for (cricket::ContentInfo& content : answer->contents())
-                                                content.media_description()->mutable_streams().clear();
-                                              client->SetRemoteDescription(
-                                                  webrtc::CreateSessionDescription(webrtc::SdpType::kAnswer, "0", "0",
-                                                                                   std::move(answer)),
-                                                  rtc::make_ref_counted<ChannelsLoopbackSetRemote>(
-                                                      [=](webrtc::RTCError e) { finish(e.ok() ? 1 : -1); }));
-                                            }));
-                                      }));
-                                }));
-                          }).get(),
-                          receive);
-    });
-    std::unique_lock<std::mutex> lock(mutex);
-    cv.wait_for(lock, kLoopbackWait, [&] { return state != 0; });
-    return state == 1;
+    std::string error;
+    const bool ok = pair_->applyOffer(receive, &error) && pair_->applyAnswer(without_streams, &error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
   }
 
-  platform::rtc::PeerThreads threads_;
-  std::unique_ptr<webrtc::TaskQueueFactory> task_queues_;
-  rtc::scoped_refptr<webrtc::AudioDeviceModule> adm_;
-  rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory_;
-  std::unique_ptr<platform::rtc::LoopbackNetworkManager> networks_[2];
-  std::unique_ptr<rtc::BasicPacketSocketFactory> sockets_[2];
+  webrtc::PeerConnectionInterface& client() { return pair_->first(); }
+  webrtc::PeerConnectionInterface& server() { return pair_->second(); }
+
+  std::unique_ptr<platform::rtc::LoopbackEndpoint> client_endpoint_;
+  std::unique_ptr<platform::rtc::LoopbackEndpoint> server_endpoint_;
   ChannelsLoopbackPeer client_;
-  ChannelsLoopbackPeer server_;
+  std::unique_ptr<platform::rtc::LoopbackPeerPair> pair_;
   rtc::scoped_refptr<webrtc::VideoTrackInterface> remote_track_;
   // They outlive the channels, which detach from them when destroyed.
   CountingRenderer renderer_;
@@ -275,19 +178,21 @@ TEST_F(PeerConnectionChannelsLoopbackTest, RemoteStreamAddedToTheChannelReachesI
   ChannelsLoopbackOwner& owner = *owner_;
   FirstPacketRecorder& first_packet = first_packet_;
   CountingRenderer& renderer = renderer_;
-  ASSERT_TRUE(OnSignaling([&] {
+  ASSERT_TRUE(OnServer([&] {
     // The server sends a synthetic camera and pulsed noise.
-    remote_track_ = factory_->CreateVideoTrack("remote-camera", frames.get());
-    if (!server_.pc->AddTrack(remote_track_, {"remote"}).ok()) return false;
-    auto audio_track = factory_->CreateAudioTrack("remote-mic", factory_->CreateAudioSource({}).get());
-    if (!server_.pc->AddTrack(audio_track, {"remote"}).ok()) return false;
-
+    webrtc::PeerConnectionFactoryInterface& factory = server_endpoint_->factory();
+    remote_track_ = factory.CreateVideoTrack("remote-camera", frames.get());
+    if (!server().AddTrack(remote_track_, {"remote"}).ok()) return false;
+    auto audio_track = factory.CreateAudioTrack("remote-mic", factory.CreateAudioSource({}).get());
+    return server().AddTrack(audio_track, {"remote"}).ok();
+  }));
+  ASSERT_TRUE(OnSignaling([&] {
     VideoCallOptions options;
-    audio_ = std::make_unique<PeerConnectionAudioChannel>(options, cricket::AudioOptions(), *factory_, &owner,
-                                                          client_.pc.get());
-    video_ =
-        std::make_unique<PeerConnectionVideoChannel>(options, factory_, &owner, LocalVideoSources{}, client_.pc.get(),
-                                                     &client_.events, CompositeVideoRendererFactory());
+    webrtc::PeerConnectionFactoryInterface& factory = client_endpoint_->factory();
+    audio_ = std::make_unique<PeerConnectionAudioChannel>(options, cricket::AudioOptions(), factory, &owner, &client());
+    video_ = std::make_unique<PeerConnectionVideoChannel>(
+        options, rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface>(&factory), &owner, LocalVideoSources{},
+        &client(), &client_.events, CompositeVideoRendererFactory());
     video_->SignalFirstPacketReceived.connect(&first_packet, &FirstPacketRecorder::OnFirstPacket);
     return video_->default_sender() != nullptr;
   }));
@@ -296,9 +201,9 @@ TEST_F(PeerConnectionChannelsLoopbackTest, RemoteStreamAddedToTheChannelReachesI
   // Before the stream is announced there is nothing to render.
   EXPECT_FALSE(OnSignaling([&] { return video_->SetRenderer("remote-camera", &renderer); }));
 
-  const std::optional<cricket::StreamParams> announced = OnSignaling([&]() -> std::optional<cricket::StreamParams> {
+  const std::optional<cricket::StreamParams> announced = OnServer([&]() -> std::optional<cricket::StreamParams> {
     const cricket::MediaContentDescription* video =
-        server_.pc->local_description()->description()->GetContentDescriptionByName("video");
+        server().local_description()->description()->GetContentDescriptionByName("video");
     if (!video || video->streams().empty()) return std::nullopt;
     return video->streams().front();
   });
@@ -310,7 +215,7 @@ TEST_F(PeerConnectionChannelsLoopbackTest, RemoteStreamAddedToTheChannelReachesI
   bool attached = false;
   for (int i = 0; i < 200 && !attached; ++i) {
     attached = OnSignaling([&] { return video_->SetRenderer("remote-camera", &renderer); });
-    if (!attached) threads_.signaling->BlockingCall([] {});
+    if (!attached) OnSignaling([] {});
   }
   ASSERT_TRUE(attached) << "no remote track; description failures: " << owner.failures();
 

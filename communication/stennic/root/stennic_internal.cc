@@ -32,6 +32,7 @@
 #include "communication/stennic/newapi/session_client/session_client_interface.h"
 #include "communication/stennic/push/push_processor.h"
 #include "communication/stennic/root/audio_frame_processor_manager.h"
+#include "communication/stennic/root/libsrtp_warmup.h"
 #include "communication/stennic/timing/empty_analytics_logger.h"
 #include "platform/storage/DataRoot.h"
 
@@ -147,6 +148,9 @@ bool StennicInternal::Setup() {
     RTC_LOG(LS_ERROR) << "LoksetClient is not available!";
     return false;
   }
+  // Runs while the factory is made and the session/add goes out, so the
+  // first SRTP session does not initialise libsrtp after the handshake.
+  WarmUpLibsrtp();
 
   InitializeFieldTrials();
 
