@@ -12,6 +12,10 @@
 #include <google/protobuf/message.h>
 #include <api/task_queue/task_queue_base.h>
 #include <api/make_ref_counted.h>
+#include <api/media_stream_interface.h>
+#include <api/rtp_receiver_interface.h>
+#include <api/stats/rtc_stats_collector_callback.h>
+#include <api/stats/rtcstats_objects.h>
 #include <api/video/video_frame.h>
 #include <pc/media_protocol_names.h>
 #include <pc/session_description.h>
@@ -25,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,6 +52,8 @@
 #include "protos/wire/chat/frontend/tolvanes/media.pb.h"
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/meeting_id.pb.h"
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/video_call_options.pb.h"
+#include "protos/wire/communication/meetings/k12vsync/k12v_sync.pb.h"
+#include "protos/wire/communication/meetings/reactions/reactions.pb.h"
 #include "tolvaneskit/Analytics/testing/FakeBramwispManager.h"
 #include "tolvaneskit/Call/BOJTolvaneCallEvents.h"
 #include "tolvaneskit/Call/Object/BOJTolvaneCall.h"
@@ -150,19 +157,41 @@ inline std::unique_ptr<stennic::MediaConnectionInterface> MakeMediaE2EFakeConnec
 }
 
 // What the session under test reported, in order, as text: "<state>
-// <reason>", "id <session id>", "final statistics". Written on the
-// signalling thread, read from the test thread.
+// <reason>", "id <session id>", "final statistics"; besides, its remote
+// sources, the highest level each remote endpoint reached, and the
+// reactions and co-activity updates it received. Written on the signalling
+// thread, read from the test thread.
 class MediaE2ESessionLog : public sigslot::has_slots<> {
  public:
   void listen(stennic::MediaSession* session) {
+    session_ = session;
     add(std::string("made ") + sdk::MediaState_Name(session->media_state()));
     session->SignalMediaStateChanged.connect(this, &MediaE2ESessionLog::onState);
     session->SignalMediaSessionIdChanged.connect(this, &MediaE2ESessionLog::onId);
     session->SignalRemoteAudioSourcesChanged.connect(this, &MediaE2ESessionLog::onRemoteAudio);
     session->SignalRemoteVideoSourcesChanged.connect(this, &MediaE2ESessionLog::onRemoteVideo);
+    session->SignalAudioLevels.connect(this, &MediaE2ESessionLog::onAudioLevels);
+    session->SignalReactionsReceived.connect(this, &MediaE2ESessionLog::onReactions);
+    session->SignalK12vSyncUpdateReceived.connect(this, &MediaE2ESessionLog::onK12vSync);
     if (stennic::StatsManager* stats = session->stats_manager()) {
       stats->SignalFinalStatsDone.connect(this, &MediaE2ESessionLog::onFinalStats);
     }
+  }
+  // The session last listened to; signalling thread only, while it lives.
+  stennic::MediaSession* session() const { return session_; }
+  float highestRemoteLevel(const std::string& endpoint) const {
+    std::lock_guard lock(mutex_);
+    auto it = levels_.find(endpoint);
+    return it == levels_.end() ? 0 : it->second;
+  }
+  // Emoji of the reactions pushed, activity names of the updates relayed.
+  std::vector<std::string> reactions() const {
+    std::lock_guard lock(mutex_);
+    return reactions_;
+  }
+  std::vector<std::string> activities() const {
+    std::lock_guard lock(mutex_);
+    return activities_;
   }
   std::vector<std::string> entries() const {
     std::lock_guard lock(mutex_);
@@ -202,15 +231,35 @@ class MediaE2ESessionLog : public sigslot::has_slots<> {
   void onRemoteVideo(const stennic::SourceChangeHint<stennic::RemoteVideoSourceInterface>& hint) {
     onRemote("video", hint);
   }
+  void onAudioLevels(const std::vector<rtc::scoped_refptr<stennic::LocalAudioSourceInterface>>&,
+                     const stennic::SourceSet<stennic::RemoteAudioSourceInterface>& remote) {
+    std::lock_guard lock(mutex_);
+    for (const auto& source : remote) {
+      float& highest = levels_[source->endpoint_id()];
+      highest = std::max(highest, source->audio_level());
+    }
+  }
+  void onReactions(const communication::meetings::reactions::ReactionsChannelToClient& message) {
+    std::lock_guard lock(mutex_);
+    for (const auto& aggregate : message.push().reactions()) reactions_.push_back(aggregate.reaction().emoji());
+  }
+  void onK12vSync(const communication::meetings::k12vsync::ActivityStateUpdate& update) {
+    std::lock_guard lock(mutex_);
+    activities_.push_back(update.activity_name());
+  }
   void onFinalStats() { add("final statistics"); }
   void add(std::string entry) {
     std::lock_guard lock(mutex_);
     entries_.push_back(std::move(entry));
   }
 
+  stennic::MediaSession* session_ = nullptr;
   mutable std::mutex mutex_;
   std::vector<std::string> entries_;
   std::multiset<std::string> remote_;  // "<kind> <endpoint>" per remote source
+  std::map<std::string, float> levels_;
+  std::vector<std::string> reactions_;
+  std::vector<std::string> activities_;
 };
 
 class MediaE2ECallEvents : public PSObject {
@@ -385,8 +434,16 @@ class MediaSessionRealConnectionTest : public MediaSessionEndToEndTest {
  protected:
   void SetUp() override {
     MediaSessionEndToEndTest::SetUp();
+    if (!runsTheRealConnection()) return;
     peer_ = std::make_unique<local_meetings::MediaPeer>(backend());
     ASSERT_TRUE(peer_->ok());
+  }
+
+  // Tables over both connection kinds answer false for their fake rows: no
+  // media peer then.
+  virtual bool runsTheRealConnection() const { return true; }
+  MediaConnectionMaker connectionUnderTest() {
+    return runsTheRealConnection() ? realConnection() : MediaConnectionMaker(MakeMediaE2EFakeConnection);
   }
 
   void TearDown() override {
@@ -452,23 +509,75 @@ class MediaSessionRealConnectionTest : public MediaSessionEndToEndTest {
         kMediaE2EWait);
   }
 
+  // Runs |work| on the signalling thread and waits for it; false when the
+  // thread did not run it in time.
+  bool onSignalingThread(const std::function<void()>& work) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    BOJSharedSignalingThread::sharedInstance().execute([work, done] {
+      work();
+      *done = true;
+    });
+    return MainRunLoop::runUntil([&] { return done->load(); }, kMediaE2EWait);
+  }
+
   // Renders the remote video track |trackId| into |counter| on the
   // signalling thread; false when the thread did not run it in time.
   bool renderRemoteVideo(const std::string& trackId, rtc::scoped_refptr<MediaE2EFrameCounter> counter) {
-    std::atomic<bool> done{false};
-    BOJSharedSignalingThread::sharedInstance().execute([&, counter] {
+    return onSignalingThread([&] {
       if (stennic::MediaConnectionInterface* connection = connectionLog_.connection()) {
         if (stennic::VideoChannelInterface* video = connection->video_channel()) {
           video->SetRemoteRenderer(trackId, counter);
         }
       }
-      done = true;
     });
-    return MainRunLoop::runUntil([&] { return done.load(); }, kMediaE2EWait);
+  }
+
+  // Adds |counter| as a sink of the track of the receiver |receiverId| (a
+  // viewer's composite renderer sits on the same tracks); the fixture keeps
+  // it alive past the connection. False when there is no such receiver.
+  bool renderReceiverTrack(const std::string& receiverId, rtc::scoped_refptr<MediaE2EFrameCounter> counter) {
+    keptRenderers_.push_back(counter);
+    bool found = false;
+    bool ran = onSignalingThread([&] {
+      auto* connection = dynamic_cast<stennic::MediaConnection*>(connectionLog_.connection());
+      if (!connection || !connection->peer_connection()) return;
+      for (const auto& receiver : connection->peer_connection()->GetReceivers()) {
+        if (receiver->id() != receiverId || receiver->media_type() != cricket::MEDIA_TYPE_VIDEO) continue;
+        static_cast<webrtc::VideoTrackInterface*>(receiver->track().get())
+            ->AddOrUpdateSink(counter.get(), rtc::VideoSinkWants());
+        found = true;
+      }
+    });
+    return ran && found;
+  }
+
+  // Audio samples the client's playout took out of its receive streams so
+  // far (0 when its statistics did not come).
+  uint64_t audioSamplesPlayedOut() {
+    struct Callback : webrtc::RTCStatsCollectorCallback {
+      std::shared_ptr<std::atomic<int64_t>> samples = std::make_shared<std::atomic<int64_t>>(-1);
+      void OnStatsDelivered(const rtc::scoped_refptr<const webrtc::RTCStatsReport>& report) override {
+        int64_t sum = 0;
+        for (const auto* inbound : report->GetStatsOfType<webrtc::RTCInboundRTPStreamStats>())
+          if (inbound->kind.is_defined() && *inbound->kind == "audio" &&
+              inbound->total_samples_received.is_defined())
+            sum += static_cast<int64_t>(*inbound->total_samples_received);
+        *samples = sum;
+      }
+    };
+    auto callback = rtc::make_ref_counted<Callback>();
+    std::shared_ptr<std::atomic<int64_t>> samples = callback->samples;
+    onSignalingThread([&] {
+      auto* connection = dynamic_cast<stennic::MediaConnection*>(connectionLog_.connection());
+      if (connection && connection->peer_connection()) connection->peer_connection()->GetStats(callback.get());
+    });
+    MainRunLoop::runUntil([&] { return samples->load() >= 0; }, kMediaE2EWait);
+    return static_cast<uint64_t>(std::max<int64_t>(samples->load(), 0));
   }
 
   std::unique_ptr<local_meetings::MediaPeer> peer_;
   MediaE2ERealConnectionLog connectionLog_;
+  std::vector<rtc::scoped_refptr<MediaE2EFrameCounter>> keptRenderers_;
 };
 
 }  // namespace media_e2e

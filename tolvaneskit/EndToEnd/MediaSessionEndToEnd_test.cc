@@ -7,13 +7,29 @@
 // real connection does, so the same test runs on either. The real one runs
 // against the service's media peer on 127.0.0.1.
 
+#include <tuple>
+
 #include "tolvaneskit/EndToEnd/EndToEndSupport.h"
 
 namespace media_e2e {
 namespace {
 
-TEST_F(MediaSessionEndToEndTest, ConnectsThroughTheRootAndDisconnectsAfterTheFinalStatistics) {
-  BOJTolvaneCall& call = makeCall(MakeMediaE2EFakeConnection);
+// The same checks run on the fake connection and on the real one against
+// the media peer.
+struct MediaE2EConnectionKind {
+  const char* name;
+  bool real;
+};
+const MediaE2EConnectionKind kMediaE2EConnectionKinds[] = {{"FakeConnection", false}, {"RealConnection", true}};
+
+class MediaSessionBothConnectionsTest : public MediaSessionRealConnectionTest,
+                                        public ::testing::WithParamInterface<MediaE2EConnectionKind> {
+ protected:
+  bool runsTheRealConnection() const override { return GetParam().real; }
+};
+
+TEST_P(MediaSessionBothConnectionsTest, ConnectsThroughTheRootAndDisconnectsAfterTheFinalStatistics) {
+  BOJTolvaneCall& call = makeCall(connectionUnderTest());
 
   // Prepare connects the session: the back end adds it, and the session
   // learns the server's id before the meeting is bound.
@@ -27,9 +43,15 @@ TEST_F(MediaSessionEndToEndTest, ConnectsThroughTheRootAndDisconnectsAfterTheFin
   call.join(resolveInfo());
   ASSERT_TRUE(MainRunLoop::runUntil([&] { return call.isConnected(); }, kMediaE2EWait))
       << ::testing::PrintToString(log_.entries());
-  const auto registered = backend().streams(serverID, tv::UP);
-  ASSERT_EQ(registered.size(), 1u);
-  EXPECT_EQ(registered.front().participant_id(), "local-media-e2e");
+  // The fake offers a microphone only; the real connection its camera too.
+  std::multiset<tv::MediaType> kinds;
+  for (const tv::MediaStream& stream : backend().streams(serverID, tv::UP)) {
+    EXPECT_EQ(stream.participant_id(), "local-media-e2e");
+    kinds.insert(stream.media_type());
+  }
+  const std::multiset<tv::MediaType> offered =
+      GetParam().real ? std::multiset<tv::MediaType>{tv::AUDIO, tv::VIDEO} : std::multiset<tv::MediaType>{tv::AUDIO};
+  EXPECT_EQ(kinds, offered);
 
   call.leave(3, 0);
   ASSERT_TRUE(waitForLog("DISCONNECTED USER_REQUEST")) << ::testing::PrintToString(log_.entries());
@@ -40,6 +62,11 @@ TEST_F(MediaSessionEndToEndTest, ConnectsThroughTheRootAndDisconnectsAfterTheFin
   EXPECT_EQ(std::count(events_->names.begin(), events_->names.end(), "BOJTolvaneCallJoinedEvent"), 1);
 }
 
+INSTANTIATE_TEST_SUITE_P(Connections, MediaSessionBothConnectionsTest, ::testing::ValuesIn(kMediaE2EConnectionKinds),
+                         [](const ::testing::TestParamInfo<MediaE2EConnectionKind>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // A refused add ends the session with the reason the cloud set-up gives it,
 // and the join fails.
 struct MediaE2ERefusal {
@@ -48,44 +75,52 @@ struct MediaE2ERefusal {
   const char* expectedEnd;
 };
 
-class MediaSessionRefusedAddTest : public MediaSessionEndToEndTest,
-                                   public ::testing::WithParamInterface<MediaE2ERefusal> {};
+class MediaSessionRefusedAddTest
+    : public MediaSessionRealConnectionTest,
+      public ::testing::WithParamInterface<std::tuple<MediaE2EConnectionKind, MediaE2ERefusal>> {
+ protected:
+  bool runsTheRealConnection() const override { return std::get<0>(GetParam()).real; }
+};
 
 TEST_P(MediaSessionRefusedAddTest, EndsDisconnectedWithTheMappedReason) {
-  GetParam().refuse(rest_, backend());
-  BOJTolvaneCall& call = makeCall(MakeMediaE2EFakeConnection);
+  const MediaE2ERefusal& refusal = std::get<1>(GetParam());
+  refusal.refuse(rest_, backend());
+  BOJTolvaneCall& call = makeCall(connectionUnderTest());
   // Joined at once: REST answers land only while the main run loop runs,
   // so the refusal decides the join.
   call.prepare(2, meetingId());
   call.join(resolveInfo());
-  ASSERT_TRUE(waitForLog(GetParam().expectedEnd)) << ::testing::PrintToString(log_.entries());
+  ASSERT_TRUE(waitForLog(refusal.expectedEnd)) << ::testing::PrintToString(log_.entries());
   ASSERT_TRUE(MainRunLoop::runUntil(
       [&] { return std::count(events_->names.begin(), events_->names.end(), "BOJTolvaneCallJoinErrorEvent") > 0; },
       kMediaE2EWait));
   EXPECT_FALSE(call.wasJoined());
   EXPECT_EQ(log_.entries(),
-            (std::vector<std::string>{"made INITIALIZED", "CONNECTING USER_REQUEST", GetParam().expectedEnd}));
+            (std::vector<std::string>{"made INITIALIZED", "CONNECTING USER_REQUEST", refusal.expectedEnd}));
 }
+
+const MediaE2ERefusal kMediaE2ERefusals[] = {
+    {"ErrorStatus",
+     [](local_meetings::LocalMeetingsRest& rest, local_meetings::LocalKvozBackend&) {
+       rest.injectFault("media_sessions/add",
+                        local_meetings::LocalKvozBackend::statusFault(chat::frontend::ERROR_INVALID_REQUEST));
+     },
+     "DISCONNECTED NETWORK"},
+    {"AnswerWithoutSessionId",
+     [](local_meetings::LocalMeetingsRest&, local_meetings::LocalKvozBackend& backend) {
+       backend.editNextAnswer("media_sessions/add", [](google::protobuf::Message* response) {
+         static_cast<tv::MediaSessionAddResponse*>(response)->mutable_resource(0)->clear_session_id();
+       });
+     },
+     "DISCONNECTED NETWORK"},
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, MediaSessionRefusedAddTest,
-    ::testing::Values(
-        MediaE2ERefusal{"ErrorStatus",
-                        [](local_meetings::LocalMeetingsRest& rest, local_meetings::LocalKvozBackend&) {
-                          rest.injectFault("media_sessions/add", local_meetings::LocalKvozBackend::statusFault(
-                                                                     chat::frontend::ERROR_INVALID_REQUEST));
-                        },
-                        "DISCONNECTED NETWORK"},
-        MediaE2ERefusal{"AnswerWithoutSessionId",
-                        [](local_meetings::LocalMeetingsRest&, local_meetings::LocalKvozBackend& backend) {
-                          backend.editNextAnswer("media_sessions/add", [](google::protobuf::Message* response) {
-                            static_cast<tv::MediaSessionAddResponse*>(response)
-                                ->mutable_resource(0)
-                                ->clear_session_id();
-                          });
-                        },
-                        "DISCONNECTED NETWORK"}),
-    [](const ::testing::TestParamInfo<MediaE2ERefusal>& info) { return std::string(info.param.name); });
+    ::testing::Combine(::testing::ValuesIn(kMediaE2EConnectionKinds), ::testing::ValuesIn(kMediaE2ERefusals)),
+    [](const ::testing::TestParamInfo<std::tuple<MediaE2EConnectionKind, MediaE2ERefusal>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 // Option rows of the full run.
 struct MediaE2ERealRun {
@@ -127,12 +162,13 @@ TEST_P(MediaSessionRealRunTest, ConnectsReceivesMediaAndPushesAndDisconnectsOnce
     EXPECT_TRUE(channel.negotiated || channel.id < local_meetings::kMediaPeerFirstChannelId) << channel.label;
   }
 
-  // The synthetic participant's audio and video reach the client, and the
+  // The synthetic participant's audio reaches the client, and the
   // client's own audio reaches the peer.
   EXPECT_TRUE(MainRunLoop::runUntil([&] { return connectionLog_.firstPacket(cricket::MEDIA_TYPE_AUDIO); },
                                     kMediaE2EWait));
-  EXPECT_TRUE(MainRunLoop::runUntil([&] { return connectionLog_.firstPacket(cricket::MEDIA_TYPE_VIDEO); },
-                                    kMediaE2EWait));
+  // Video is checked by its frames below: the video channel reports its
+  // first packet only to receivers that existed when it came, and the peer
+  // may send before the client has registered the stream.
   EXPECT_TRUE(peerReceivesUpstreamRtp(serverID));
 
   // The synthetic participant's video decodes into a renderer; the client
@@ -145,6 +181,64 @@ TEST_P(MediaSessionRealRunTest, ConnectsReceivesMediaAndPushesAndDisconnectsOnce
   auto counter = rtc::make_ref_counted<MediaE2EFrameCounter>();
   ASSERT_TRUE(renderRemoteVideo(videoTrack, counter));
   EXPECT_TRUE(MainRunLoop::runUntil([&] { return counter->frames.load() > 0; }, kMediaE2EWait)) << videoTrack;
+
+  // The synthetic participant is heard: its level rises above zero and the
+  // playout takes its samples.
+  std::string synthetic;
+  for (const tv::MediaStream& stream : backend().streams(serverID, tv::DOWN)) {
+    if (stream.media_type() == tv::AUDIO) synthetic = stream.participant_id();
+  }
+  ASSERT_FALSE(synthetic.empty());
+  EXPECT_TRUE(MainRunLoop::runUntil([&] { return log_.highestRemoteLevel(synthetic) > 0; }, kMediaE2EWait))
+      << synthetic;
+  const uint64_t played = audioSamplesPlayedOut();
+  EXPECT_GT(played, 0u);
+  EXPECT_TRUE(MainRunLoop::runUntil([&] { return audioSamplesPlayedOut() > played; }, kMediaE2EWait));
+
+  // The gzip-wrapped "reactions" and "k12v-sync" channels carry messages
+  // both ways: the peer's own, then the client's, which the peer answers (a
+  // reaction comes back pushed, an update relayed).
+  bool enabled = false;
+  ASSERT_TRUE(onSignalingThread([&] {
+    if (!log_.session()) return;
+    enabled = log_.session()->SetReactionsEnabled(true).ok() && log_.session()->SetK12vSyncEnabled(true).ok();
+  }));
+  ASSERT_TRUE(enabled);
+  communication::meetings::reactions::ReactionsChannelToClient fromPeer;
+  fromPeer.mutable_push()->add_reactions()->mutable_reaction()->set_emoji("peer-wave");
+  EXPECT_TRUE(peer_->send(serverID, "reactions", fromPeer.SerializeAsString()));
+  communication::meetings::k12vsync::CoActivityChannelOutbound relayedByPeer;
+  relayedByPeer.mutable_update()->set_activity_name("peer-activity");
+  EXPECT_TRUE(peer_->send(serverID, "k12v-sync", relayedByPeer.SerializeAsString()));
+  ASSERT_TRUE(onSignalingThread([&] {
+    communication::meetings::reactions::Reaction reaction;
+    reaction.set_emoji("client-clap");
+    EXPECT_TRUE(log_.session()->SendReaction(reaction).ok());
+    communication::meetings::k12vsync::ActivityStateUpdate update;
+    update.set_activity_name("client-activity");
+    EXPECT_TRUE(log_.session()->SendK12vSyncUpdate(update).ok());
+  }));
+  const std::vector<std::string> bothReactions{"peer-wave", "client-clap"};
+  const std::vector<std::string> bothActivities{"peer-activity", "client-activity"};
+  EXPECT_TRUE(MainRunLoop::runUntil([&] { return log_.reactions() == bothReactions; }, kMediaE2EWait))
+      << ::testing::PrintToString(log_.reactions());
+  EXPECT_TRUE(MainRunLoop::runUntil([&] { return log_.activities() == bothActivities; }, kMediaE2EWait))
+      << ::testing::PrintToString(log_.activities());
+  info = peer_->info(serverID);
+  ASSERT_TRUE(info);
+  // What the client sent arrived at the peer, out of its envelope.
+  const local_meetings::MediaPeerChannel* reactions = info->channel("reactions");
+  const local_meetings::MediaPeerChannel* k12vSync = info->channel("k12v-sync");
+  ASSERT_TRUE(reactions && k12vSync);
+  EXPECT_TRUE(reactions->compressed && k12vSync->compressed);
+  ASSERT_EQ(reactions->received.size(), 1u);
+  ASSERT_EQ(k12vSync->received.size(), 1u);
+  communication::meetings::reactions::ReactionsChannelFromClient sentReaction;
+  ASSERT_TRUE(sentReaction.ParseFromString(reactions->received.front()));
+  EXPECT_EQ(sentReaction.rpc_request().react().reaction().emoji(), "client-clap");
+  communication::meetings::k12vsync::CoActivityChannelInbound sentUpdate;
+  ASSERT_TRUE(sentUpdate.ParseFromString(k12vSync->received.front()));
+  EXPECT_EQ(sentUpdate.update().activity_name(), "client-activity");
 
   call.leave(3, 0);
   ASSERT_TRUE(waitForLog("DISCONNECTED USER_REQUEST")) << ::testing::PrintToString(log_.entries());

@@ -2,7 +2,8 @@
 // peer: two participants of one meeting in one process. The peer does not
 // forward RTP between participants, so what each one sees of the other is
 // the announcement of the other's up stream and the remote source made from
-// it, not the other's media. A call can also make its session over the
+// it, not the other's media; the peer removes a session whose connection
+// went, as a server does. A call can also make its session over the
 // meetings API (gRPC to the local service), answered by the same peer.
 
 #include <grpcpp/client_context.h>
@@ -88,13 +89,12 @@ TEST_F(MediaSessionTwoParticipantsTest, EachSeesTheOthersUpStreamAsARemoteSource
     EXPECT_FALSE(side.log->hasRemote("audio", side.participant)) << ::testing::PrintToString(side.log->remotes());
   }
 
-  // The first one leaves; the local service keeps a departed session until
-  // it is removed, as the server does once the connection is gone. The
-  // removal takes the first one's source away from the second one, which
-  // stays connected.
+  // The first one leaves without telling the back end; its connection goes,
+  // so the peer removes its session, as a server does. That takes the first
+  // one's source away from the second one, which stays connected.
   first.leave(3, 0);
   ASSERT_TRUE(waitForLog("DISCONNECTED USER_REQUEST")) << ::testing::PrintToString(log_.entries());
-  ASSERT_TRUE(backend().removeSession(firstSessionId));
+  EXPECT_TRUE(MainRunLoop::runUntil([&] { return !backend().session(firstSessionId); }, kMediaE2EWait));
   EXPECT_TRUE(MainRunLoop::runUntil([&] { return !secondLog.hasRemote("audio", kFirstParticipant); }, kMediaE2EWait))
       << ::testing::PrintToString(secondLog.remotes());
   EXPECT_TRUE(second.isConnected());

@@ -1,7 +1,8 @@
 // A large-audience viewer on the real media connection: the call joins a
 // livestream, its session's JoinViewer goes over gRPC to the local service,
 // whose media peer answers it as a Kvoz session with the "viewer" and "logs"
-// channels; the peer's tiles become the viewer's remote sources.
+// channels; the peer's tiles become the viewer's remote sources, and their
+// video arrives on the virtual SSRCs the answer named.
 
 #include <grpcpp/client_context.h>
 #include <grpcpp/create_channel.h>
@@ -157,6 +158,20 @@ TEST_F(ViewerEndToEndTest, AViewerConnectsSeesTheTilesAsSourcesUploadsLogsAndLea
   EXPECT_TRUE(MainRunLoop::runUntil([&] { return log_.hasRemote("video", "1") && log_.hasRemote("audio", "1"); },
                                     kMediaE2EWait))
       << ::testing::PrintToString(log_.remotes());
+
+  // The tile's video arrives on the virtual stream the server named for its
+  // SSRC and decodes into a renderer on that stream's track.
+  uint32_t tileSsrc = 0;
+  for (const tv::MediaStream& stream : backend().streams(serverID, tv::DOWN)) {
+    if (stream.media_type() == tv::VIDEO && stream.offer().ssrc_size() > 0) tileSsrc = stream.offer().ssrc(0);
+  }
+  ASSERT_NE(tileSsrc, 0u);
+  EXPECT_TRUE(MainRunLoop::runUntil([&] { return connectionLog_.firstPacket(cricket::MEDIA_TYPE_VIDEO); },
+                                    kMediaE2EWait));
+  auto counter = rtc::make_ref_counted<MediaE2EFrameCounter>();
+  const std::string virtualStream = "VIRTUAL/" + std::to_string(tileSsrc);
+  ASSERT_TRUE(renderReceiverTrack(virtualStream, counter)) << virtualStream;
+  EXPECT_TRUE(MainRunLoop::runUntil([&] { return counter->frames.load() > 0; }, kMediaE2EWait)) << virtualStream;
 
   call.leave(3, 0);
   ASSERT_TRUE(waitForLog("DISCONNECTED USER_REQUEST")) << ::testing::PrintToString(log_.entries());

@@ -12,11 +12,8 @@
 #include <api/stats/rtcstats_objects.h>
 #include <api/task_queue/default_task_queue_factory.h>
 #include <api/units/time_delta.h>
-#include <api/video/i420_buffer.h>
-#include <api/video/video_frame.h>
 #include <api/video_codecs/builtin_video_decoder_factory.h>
 #include <api/video_codecs/builtin_video_encoder_factory.h>
-#include <media/base/adapted_video_track_source.h>
 #include <modules/audio_device/include/test_audio_device.h>
 #include <p2p/base/basic_packet_socket_factory.h>
 #include <p2p/base/p2p_constants.h>
@@ -24,12 +21,9 @@
 #include <p2p/base/port_allocator.h>
 #include <p2p/client/basic_port_allocator.h>
 #include <rtc_base/logging.h>
-#include <rtc_base/time_utils.h>
 #include <rtc_base/thread.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -41,20 +35,17 @@
 #include "platform/rtc/LoopbackNetworkManager.h"
 #include "platform/rtc/LoopbackPeerProbe.h"
 #include "protos/wire/chat/frontend/tolvanes/data_channel_rpc.pb.h"
-#include "protos/wire/chat/frontend/tolvanes/logs_channel.pb.h"
-#include "protos/wire/communication/media/viewer/viewer.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/media.pb.h"
 #include "tools/local-meetings/LocalKvozBackend.h"
 #include "tools/local-meetings/LocalMeetingsRest.h"
+#include "tools/local-meetings/mediapeer/MediaPeerChannelMessages.h"
+#include "tools/local-meetings/mediapeer/MediaPeerSyntheticVideo.h"
 
 namespace local_meetings {
 
 namespace mediapeer_tv = ::chat::frontend::tolvanes;
 
 constexpr char kMediaPeerRpcLabel[] = "dcrpc";
-constexpr char kMediaPeerViewerLabel[] = "viewer";
-constexpr char kMediaPeerLogsLabel[] = "logs";
-namespace mediapeer_viewer = ::communication::media::viewer;
 // What the peer asks of each video the client offers.
 constexpr int kMediaPeerRequestedWidth = 640;
 constexpr int kMediaPeerRequestedHeight = 360;
@@ -119,55 +110,6 @@ class MediaPeerCreateAnswer : public webrtc::CreateSessionDescriptionObserver {
 
  private:
   std::function<void(webrtc::SessionDescriptionInterface*, webrtc::RTCError)> done_;
-};
-
-// A moving test picture: a bright bar sweeping a grey frame, each
-// participant's bar its own height. Frames come from the peer's frame thread.
-class MediaPeerSyntheticVideo : public rtc::AdaptedVideoTrackSource {
- public:
-  static constexpr int kWidth = 320;
-  static constexpr int kHeight = 180;
-  static constexpr int kFrameMs = 66;
-
-  explicit MediaPeerSyntheticVideo(int index) : index_(index) {}
-
-  // Frames go on until stop(); each tick holds the source, so it stays
-  // alive until the tick after stop() (the signalling thread may not block
-  // on the frame thread).
-  void start(rtc::Thread* frames) {
-    frames->PostTask([self = rtc::scoped_refptr<MediaPeerSyntheticVideo>(this), frames] { self->tick(frames); });
-  }
-  void stop() { stopped_ = true; }
-
-  bool is_screencast() const override { return false; }
-  absl::optional<bool> needs_denoising() const override { return false; }
-  SourceState state() const override { return kLive; }
-  bool remote() const override { return false; }
-
- private:
-  void tick(rtc::Thread* frames) {
-    if (stopped_) return;
-    produce();
-    frames->PostDelayedTask([self = rtc::scoped_refptr<MediaPeerSyntheticVideo>(this), frames] { self->tick(frames); },
-                            webrtc::TimeDelta::Millis(kFrameMs));
-  }
-
-  void produce() {
-    rtc::scoped_refptr<webrtc::I420Buffer> buffer = webrtc::I420Buffer::Create(kWidth, kHeight);
-    webrtc::I420Buffer::SetBlack(buffer.get());
-    uint8_t* y = buffer->MutableDataY();
-    int barHeight = std::min(kHeight, 20 + 20 * (index_ % 8));
-    int x0 = (frame_ * 8) % kWidth;
-    for (int row = 0; row < kHeight; ++row)
-      for (int col = 0; col < kWidth; ++col)
-        y[row * buffer->StrideY() + col] = (row < barHeight && col >= x0 && col < x0 + 16) ? 235 : 128;
-    ++frame_;
-    OnFrame(webrtc::VideoFrame::Builder().set_video_frame_buffer(buffer).set_timestamp_us(rtc::TimeMicros()).build());
-  }
-
-  const int index_;
-  int frame_ = 0;  // frame thread only
-  std::atomic<bool> stopped_{false};
 };
 
 class MediaPeerStatsCallback : public webrtc::RTCStatsCollectorCallback {
@@ -366,6 +308,8 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
         continue;
       }
       links_.push_back(std::make_unique<MediaPeerChannelLink>(this, created.MoveValue(), true));
+      links_.back()->state.compressed = config.label() != info_.pushLabel && config.compression_size() > 0 &&
+                                        config.compression(0) == mediapeer_tv::COMPRESSION_GZIP;
     }
     impl_->bump();
   }
@@ -405,91 +349,47 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
   // One frame on "viewer": acknowledgments are counted, an RPC answered.
   // Answers go out after the channel's callback returns.
   void viewerReceived(const std::string& frame) {
-    mediapeer_viewer::ViewerChannelFromClient message;
-    if (!message.ParseFromString(frame)) {
+    MediaPeerViewerAnswer answer = mediaPeerAnswerViewer(frame, syntheticStreams());
+    if (!answer.readable) {
       RTC_LOG(LS_WARNING) << "Media peer: unreadable viewer frame from " << info_.sessionId << " dropped.";
       return;
     }
-    info_.viewerAcks += message.resource_acks_size();
-    if (!message.has_rpc_request()) return;
-    const mediapeer_viewer::ViewerRpcRequest& request = message.rpc_request();
-    std::vector<std::string> out;
-    mediapeer_viewer::ViewerChannelToClient answer;
-    mediapeer_viewer::ViewerRpcResponse* response = answer.mutable_rpc_response();
-    response->set_request_id(request.request_id());
-    response->mutable_status()->set_code(0);
-    switch (request.request_case()) {
-      case mediapeer_viewer::ViewerRpcRequest::kSubscribeToResourceUpdates:
-        response->mutable_subscribe_to_resource_updates();
-        out.push_back(answer.SerializeAsString());
-        out.push_back(viewerSnapshot().SerializeAsString());
-        break;
-      case mediapeer_viewer::ViewerRpcRequest::kSetVideoLayout:
-        response->mutable_set_video_layout();
-        out.push_back(answer.SerializeAsString());
-        break;
-      case mediapeer_viewer::ViewerRpcRequest::kLeave:
-        response->mutable_leave();
-        out.push_back(answer.SerializeAsString());
-        break;
-      default:
-        response->mutable_status()->set_code(3);  // INVALID_ARGUMENT
-        response->mutable_status()->set_message("no request in the frame");
-        out.push_back(answer.SerializeAsString());
-        break;
-    }
-    sendLater(kMediaPeerViewerLabel, std::move(out));
-  }
-
-  // Every resource a subscriber gets: one tile per synthetic participant,
-  // its participant id the participant's number, on its primary video SSRC.
-  mediapeer_viewer::ViewerChannelToClient viewerSnapshot() const {
-    mediapeer_viewer::ViewerChannelToClient snapshot;
-    mediapeer_viewer::VideoAssignment assignment;
-    int participants = 0;
-    for (const mediapeer_tv::MediaStream& stream : syntheticStreams()) {
-      if (stream.media_type() != mediapeer_tv::VIDEO || stream.offer().ssrc_size() == 0) continue;
-      ++participants;
-      const std::string& name = stream.participant_id();
-      size_t dash = name.rfind('-');
-      int number = dash == std::string::npos ? participants : std::atoi(name.c_str() + dash + 1);
-      auto* tile = assignment.add_tiles();
-      tile->set_tile_id(participants);
-      tile->set_participant_id(number);
-      tile->set_ssrc(static_cast<int32_t>(stream.offer().ssrc(0)));
-    }
-    auto* count = snapshot.add_resources();
-    count->set_id(1);
-    count->set_version(1);
-    count->mutable_participants()->set_participant_count(participants);
-    auto* tiles = snapshot.add_resources();
-    tiles->set_id(2);
-    tiles->set_version(1);
-    *tiles->mutable_video_assignment() = std::move(assignment);
-    auto* status = snapshot.add_resources();
-    status->set_id(3);
-    status->set_version(1);
-    status->mutable_viewer_session_status()->set_ended(false);
-    return snapshot;
+    info_.viewerAcks += answer.acks;
+    if (!answer.frames.empty()) sendLater(kMediaPeerViewerLabel, std::move(answer.frames));
   }
 
   // One upload on "logs": answered with the status the test set.
   void logsReceived(const std::string& frame) {
-    chat::frontend::tolvanes::LogsChannelFromClient message;
-    if (!message.ParseFromString(frame) || !message.has_log_upload_request()) {
-      RTC_LOG(LS_WARNING) << "Media peer: unreadable logs frame from " << info_.sessionId << " dropped.";
-      return;
-    }
     int code;
     {
       std::lock_guard<std::mutex> lock(impl_->mutex);
       code = impl_->logUploadStatus;
     }
-    chat::frontend::tolvanes::LogsChannelToClient answer;
-    answer.mutable_log_upload_response()->set_request_id(message.log_upload_request().request_id());
-    answer.mutable_log_upload_response()->mutable_status()->set_code(code);
+    std::optional<std::string> answer = mediaPeerAnswerLogs(frame, code);
+    if (!answer) {
+      RTC_LOG(LS_WARNING) << "Media peer: unreadable logs frame from " << info_.sessionId << " dropped.";
+      return;
+    }
     ++info_.logUploads;
-    sendLater(kMediaPeerLogsLabel, {answer.SerializeAsString()});
+    sendLater(kMediaPeerLogsLabel, {std::move(*answer)});
+  }
+
+  // A reaction is answered and pushed back; a co-activity update relayed.
+  void reactionsReceived(const std::string& message) {
+    std::optional<std::vector<std::string>> answers = mediaPeerAnswerReactions(message, info_.sessionId);
+    if (!answers) {
+      RTC_LOG(LS_WARNING) << "Media peer: unreadable reactions message from " << info_.sessionId << " dropped.";
+      return;
+    }
+    sendLater(kMediaPeerReactionsLabel, std::move(*answers));
+  }
+  void k12vSyncReceived(const std::string& message) {
+    std::optional<std::string> relayed = mediaPeerAnswerK12vSync(message);
+    if (!relayed) {
+      RTC_LOG(LS_WARNING) << "Media peer: unreadable k12v-sync message from " << info_.sessionId << " dropped.";
+      return;
+    }
+    sendLater(kMediaPeerK12vSyncLabel, {std::move(*relayed)});
   }
 
   void sendLater(const std::string& label, std::vector<std::string> frames) {
@@ -510,13 +410,16 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
     return true;
   }
 
-  bool send(const std::string& label, const std::string& message) { return sendBuffer(label, webrtc::DataBuffer(message)); }
-  bool sendBinary(const std::string& label, const std::string& bytes) {
-    return sendBuffer(label, webrtc::DataBuffer(rtc::CopyOnWriteBuffer(bytes), true));
-  }
-  bool sendBuffer(const std::string& label, const webrtc::DataBuffer& buffer) {
+  bool send(const std::string& label, const std::string& message) { return sendBytes(label, message, false); }
+  bool sendBinary(const std::string& label, const std::string& bytes) { return sendBytes(label, bytes, true); }
+  // On a compressed channel |bytes| go in the envelope, which is binary.
+  bool sendBytes(const std::string& label, const std::string& bytes, bool binary) {
     MediaPeerChannelLink* l = link(label);
-    if (!l || !l->state.open || !l->channel().Send(buffer)) return false;
+    if (!l || !l->state.open) return false;
+    webrtc::DataBuffer buffer = l->state.compressed
+                                    ? webrtc::DataBuffer(rtc::CopyOnWriteBuffer(mediaPeerWrapCompressed(bytes)), true)
+                                    : webrtc::DataBuffer(rtc::CopyOnWriteBuffer(bytes), binary);
+    if (!l->channel().Send(buffer)) return false;
     ++l->state.sent;
     impl_->bump();
     return true;
@@ -524,6 +427,7 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
 
   // Closes the connection now; idempotent.
   void release() {
+    releasing_ = true;
     for (auto& l : links_) l->detach();
     links_.clear();
     if (pc_) {
@@ -549,6 +453,8 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
         if (auto self = weak.lock()) self->release();
       });
     }
+    if (!links_.empty() && std::all_of(links_.begin(), links_.end(), [](const auto& each) { return each->state.closed; }))
+      connectionGone("closed every channel");
     impl_->bump();
   }
 
@@ -584,6 +490,8 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
   void OnConnectionChange(webrtc::PeerConnectionInterface::PeerConnectionState state) override {
     info_.connected = state == webrtc::PeerConnectionInterface::PeerConnectionState::kConnected;
     info_.failed |= state == webrtc::PeerConnectionInterface::PeerConnectionState::kFailed;
+    if (state == webrtc::PeerConnectionInterface::PeerConnectionState::kFailed) connectionGone("failed");
+    if (state == webrtc::PeerConnectionInterface::PeerConnectionState::kClosed) connectionGone("closed");
     impl_->bump();
   }
 
@@ -615,6 +523,20 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
       RTC_LOG(LS_ERROR) << "Media peer: answer refused: " << e.message();
       self->answered(false);
     }));
+  }
+
+  // A bound session whose client is gone is removed from the back end (on
+  // the rpc thread: the back end's lock is never taken here); its removal
+  // then closes it as any removal does. Not for a session the peer itself
+  // is closing.
+  void connectionGone(const char* why) {
+    if (info_.gone || removing_ || releasing_ || info_.sessionId.empty()) return;
+    info_.gone = true;
+    RTC_LOG(LS_INFO) << "Media peer: the connection of " << info_.sessionId << " " << why
+                     << "; removing the session.";
+    impl_->rpc->PostTask([impl = impl_, id = info_.sessionId] {
+      if (!impl->backend.removeSession(id)) RTC_LOG(LS_INFO) << "Media peer: " << id << " was removed already.";
+    });
   }
 
   void answered(bool ok) {
@@ -660,6 +582,7 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
   MediaPeerSessionInfo info_;
   bool removing_ = false;
   bool closing_ = false;
+  bool releasing_ = false;
   std::promise<bool> answered_;
   bool answeredSet_ = false;
 };
@@ -683,10 +606,21 @@ void MediaPeerChannelLink::OnStateChange() {
 }
 
 void MediaPeerChannelLink::OnMessage(const webrtc::DataBuffer& buffer) {
-  state.received.emplace_back(buffer.data.cdata<char>(), buffer.data.size());
+  std::string message(buffer.data.cdata<char>(), buffer.data.size());
+  if (state.compressed) {
+    std::optional<std::string> plain = mediaPeerUnwrapCompressed(message);
+    if (!plain) {
+      RTC_LOG(LS_WARNING) << "Media peer: unreadable envelope on " << state.label << " dropped.";
+      return;
+    }
+    message = std::move(*plain);
+  }
+  state.received.push_back(std::move(message));
   if (state.label == kMediaPeerRpcLabel) session_->rpcReceived(state.received.back());
   if (state.label == kMediaPeerViewerLabel) session_->viewerReceived(state.received.back());
   if (state.label == kMediaPeerLogsLabel) session_->logsReceived(state.received.back());
+  if (state.label == kMediaPeerReactionsLabel) session_->reactionsReceived(state.received.back());
+  if (state.label == kMediaPeerK12vSyncLabel) session_->k12vSyncReceived(state.received.back());
   if (state.received.size() > MediaPeer::kMaxKeptMessages) state.received.erase(state.received.begin());
   session_->channelChanged(this);
 }

@@ -13,9 +13,13 @@
 // its last batches, then its channels and connection are closed. Synthetic
 // participants send audio and video to every session (see the options).
 // Every video stream the client offers is asked for (640x360, 30 fps), and
-// the client's RTP is counted. Frames on "dcrpc" (media-stream add, search
+// the client's RTP is counted. A session whose client connection goes is
+// removed from the back end. Frames on "dcrpc" (media-stream add, search
 // and modify) are answered by
 // the back end, as the REST calls would be; unreadable ones are dropped.
+// Channels configured for gzip carry every message in the compressed
+// envelope both ways; "reactions" answers each request (a reaction is also
+// pushed back) and "k12v-sync" relays each update back.
 // For viewers, "viewer" answers each RPC (a subscription is followed by one
 // snapshot: the participant count, a tile per synthetic participant on its
 // video SSRC, the session status) and counts acknowledgments; "logs"
@@ -66,6 +70,9 @@ struct MediaPeerChannel {
   std::string label;
   int id = -1;
   bool negotiated = false;  // false: the client opened it in-band
+  // Messages go in gzip envelopes (the server configured it; never the push
+  // channel); |received| holds them unwrapped.
+  bool compressed = false;
   bool open = false;
   bool closed = false;
   size_t sent = 0;
@@ -78,6 +85,10 @@ struct MediaPeerSessionInfo {
   bool connected = false;      // ICE and DTLS up
   bool failed = false;         // the connection failed
   bool closed = false;         // the peer closed it
+  // The client's connection went (failed, closed, or every channel closed
+  // without the peer closing them) and the peer removed the session from
+  // the back end, as a server does.
+  bool gone = false;
   std::string pushLabel;
   size_t pushBatchesSent = 0;
   size_t viewerAcks = 0;   // resource acknowledgments on "viewer"
@@ -105,8 +116,9 @@ class MediaPeer {
   // A viewer's JoinViewer session (the service's viewer-session provider):
   // |request|'s client config is added to the back end as a Kvoz session
   // with its labels, and |answer| gets the session's name, that config and
-  // the peer's server config (transport, codecs, numbered channels). False
-  // when the add was refused.
+  // the peer's server config (transport, codecs, numbered channels, and the
+  // synthetic participants' SSRCs as the virtual ones the viewer receives
+  // on). False when the add was refused.
   bool joinViewer(const zintra::rtc::meetings::v1::MediaSession& request,
                   zintra::rtc::meetings::v1::MediaSession* answer);
   // A meetings-API CreateMediaSession (the service's media-session

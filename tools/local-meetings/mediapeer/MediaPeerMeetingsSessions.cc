@@ -73,6 +73,25 @@ void mediaPeerServerConfig(const mediapeer_tv::MediaSession& session, mediapeer_
   }
 }
 
+// A viewer receives every participant on SSRCs the server names in its
+// answer, the video ones with their retransmission SSRCs; here those are
+// the synthetic participants' own.
+void mediaPeerVirtualSsrcs(const std::vector<mediapeer_tv::MediaStream>& down,
+                           mediapeer_v1::MediaSessionServerConfig* out) {
+  for (const mediapeer_tv::MediaStream& stream : down) {
+    if (stream.offer().ssrc_size() == 0) continue;
+    const uint32_t primary = stream.offer().ssrc(0);
+    if (stream.media_type() == mediapeer_tv::AUDIO) out->add_virtual_audio_ssrcs(primary);
+    if (stream.media_type() != mediapeer_tv::VIDEO) continue;
+    auto* tuple = out->add_virtual_video_ssrcs();
+    tuple->set_primary_ssrc(static_cast<int32_t>(primary));
+    for (const auto& group : stream.offer().ssrc_group()) {
+      if (group.semantics() == "FID" && group.ssrc_size() == 2 && group.ssrc(0) == primary)
+        tuple->set_rtx_ssrc(static_cast<int32_t>(group.ssrc(1)));
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -80,7 +99,7 @@ namespace {
 // Adds a meetings-API session to |backend| as a Kvoz session and answers it
 // the same way; |kind| names the caller in the log.
 bool mediaPeerAddMeetingsSession(LocalKvozBackend& backend, const mediapeer_v1::MediaSession& request,
-                                 mediapeer_v1::MediaSession* answer, const char* kind) {
+                                 mediapeer_v1::MediaSession* answer, const char* kind, bool viewer) {
   mediapeer_tv::MediaSessionAddRequest add;
   mediapeer_tv::MediaSession* session = add.add_resource();
   stennic::ConvertToLegacyMediaSession(request, session);
@@ -114,17 +133,22 @@ bool mediaPeerAddMeetingsSession(LocalKvozBackend& backend, const mediapeer_v1::
   answer->set_name(kMediaPeerSessionPrefix + added.resource(0).session_id());
   *answer->mutable_client_config() = request.client_config();
   mediaPeerServerConfig(added.resource(0), answer->mutable_server_config());
+  // The synthetic participants were put into the down streams before the
+  // add was answered.
+  if (viewer)
+    mediaPeerVirtualSsrcs(backend.streams(added.resource(0).session_id(), mediapeer_tv::DOWN),
+                          answer->mutable_server_config());
   return true;
 }
 
 }  // namespace
 
 bool MediaPeer::joinViewer(const mediapeer_v1::MediaSession& request, mediapeer_v1::MediaSession* answer) {
-  return mediaPeerAddMeetingsSession(backend_, request, answer, "viewer join");
+  return mediaPeerAddMeetingsSession(backend_, request, answer, "viewer join", /*viewer=*/true);
 }
 
 bool MediaPeer::createMediaSession(const mediapeer_v1::MediaSession& request, mediapeer_v1::MediaSession* answer) {
-  return mediaPeerAddMeetingsSession(backend_, request, answer, "media session");
+  return mediaPeerAddMeetingsSession(backend_, request, answer, "media session", /*viewer=*/false);
 }
 
 }  // namespace local_meetings

@@ -33,6 +33,7 @@
 #include <tuple>
 #include <vector>
 
+#include "communication/stennic/meetings_conversion/session_proto_converter.h"
 #include "communication/stennic/sdp/media_description.h"
 #include "platform/rtc/LoopbackNetworkManager.h"
 #include "platform/rtc/LoopbackPeerProbe.h"
@@ -44,6 +45,7 @@
 #include "protos/wire/chat/frontend/tolvanes/push_batch.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/push_notification.pb.h"
 #include "protos/wire/logic/p2p_gzip.h"
+#include "protos/wire/zintra/rtc/meetings/v1/media_session_resource.pb.h"
 #include "tools/local-meetings/LocalKvozBackend.h"
 #include "tools/local-meetings/LocalMeetingsRest.h"
 #include "tools/local-meetings/LocalMeetingsService.h"
@@ -286,6 +288,14 @@ class MediaPeerTestClient : public webrtc::PeerConnectionObserver {
     });
     ASSERT_EQ(future.wait_for(kMediaPeerTestWait), std::future_status::ready);
     ASSERT_EQ(future.get(), "");
+  }
+
+  // Closes the connection as a leaving client does, without a word to the
+  // back end.
+  void close() {
+    threads_.signaling->BlockingCall([&] {
+      if (pc_) pc_->Close();
+    });
   }
 
   bool waitFor(const std::function<bool()>& done) {
@@ -608,6 +618,28 @@ TEST_F(MediaPeerTest, ARemovedSessionGetsItsLastPushThenItsConnectionCloses) {
   EXPECT_TRUE(client.waitFor([&] { return client.channelClosed("collections") && client.channelClosed("dcrpc"); }));
 }
 
+TEST_F(MediaPeerTest, AClientWhoseConnectionGoesHasItsSessionRemoved) {
+  MediaPeerTestClient leaving;
+  MediaPeerTestClient staying;
+  std::optional<tv::MediaSession> left = join(leaving);
+  std::optional<tv::MediaSession> stays = join(staying);
+  ASSERT_TRUE(left && stays);
+  ASSERT_TRUE(leaving.waitFor([&] { return leaving.connected() && leaving.channelOpen("collections"); }));
+  ASSERT_TRUE(staying.waitFor([&] { return staying.connected() && staying.channelOpen("collections"); }));
+
+  leaving.close();
+  ASSERT_TRUE(peer_.waitFor(left->session_id(), [](const MediaPeerSessionInfo& info) { return info.gone; },
+                            kMediaPeerTestWait));
+  EXPECT_TRUE(peer_.waitFor(left->session_id(), [](const MediaPeerSessionInfo& info) { return info.closed; },
+                            kMediaPeerTestWait));
+  EXPECT_FALSE(service_.kvoz().session(left->session_id()));
+  EXPECT_TRUE(service_.kvoz().session(stays->session_id()));
+  std::optional<MediaPeerSessionInfo> other = peer_.info(stays->session_id());
+  ASSERT_TRUE(other);
+  EXPECT_FALSE(other->gone);
+  EXPECT_TRUE(other->connected);
+}
+
 TEST_F(MediaPeerTest, AChannelTheTestClosesClosesForTheClient) {
   MediaPeerTestClient client;
   std::optional<tv::MediaSession> session = join(client);
@@ -812,6 +844,42 @@ TEST_F(MediaPeerTest, AViewerGetsItsSubscriptionAnsweredWithTilesOnTheSyntheticV
   EXPECT_TRUE(peer_.waitFor(
       id, [](const MediaPeerSessionInfo& info) { return info.viewerAcks == 3; }, kMediaPeerTestWait));
   EXPECT_EQ(client.messages("viewer").size(), 3u);
+}
+
+// A viewer is told the SSRCs it receives on (the synthetic participants'
+// own, video with its retransmission SSRC); a meeting's session is not.
+TEST_F(MediaPeerTest, AViewersAnswerNamesTheSyntheticSsrcsAsItsVirtualOnes) {
+  for (bool viewer : {true, false}) {
+    SCOPED_TRACE(viewer ? "viewer" : "media session");
+    MediaPeerTestClient client;
+    zintra::rtc::meetings::v1::MediaSession request;
+    stennic::ConvertToMediaSession(client.addRequest(false).resource(0), &request, nullptr);
+    zintra::rtc::meetings::v1::MediaSession answer;
+    ASSERT_TRUE(viewer ? peer_.joinViewer(request, &answer) : peer_.createMediaSession(request, &answer));
+    const std::string id = answer.name().substr(answer.name().rfind('/') + 1);
+    const auto& server = answer.server_config();
+    if (!viewer) {
+      EXPECT_EQ(server.virtual_video_ssrcs_size(), 0);
+      EXPECT_EQ(server.virtual_audio_ssrcs_size(), 0);
+      continue;
+    }
+    uint32_t audio = 0;
+    uint32_t video = 0;
+    uint32_t rtx = 0;
+    for (const tv::MediaStream& stream : service_.kvoz().streams(id, tv::DOWN)) {
+      if (stream.media_type() == tv::AUDIO) audio = stream.offer().ssrc(0);
+      if (stream.media_type() != tv::VIDEO) continue;
+      video = stream.offer().ssrc(0);
+      ASSERT_EQ(stream.offer().ssrc_group_size(), 1);
+      rtx = stream.offer().ssrc_group(0).ssrc(1);
+    }
+    ASSERT_NE(audio, 0u);
+    ASSERT_NE(rtx, 0u);
+    EXPECT_THAT(server.virtual_audio_ssrcs(), ::testing::ElementsAre(audio));
+    ASSERT_EQ(server.virtual_video_ssrcs_size(), 1);
+    EXPECT_EQ(static_cast<uint32_t>(server.virtual_video_ssrcs(0).primary_ssrc()), video);
+    EXPECT_EQ(static_cast<uint32_t>(server.virtual_video_ssrcs(0).rtx_ssrc()), rtx);
+  }
 }
 
 TEST_F(MediaPeerTest, LogUploadsAreAnsweredWithTheStatusTheTestSets) {
