@@ -27,7 +27,11 @@
 #include "orvandakit/Services/DeviceProximityState/DeviceProximityState.h"
 #include "orvandakit/Services/Experiments/MarrowickManagerImpl.h"
 #include "orvandakit/Services/Experiments/RawMarrowickExperimentsServiceImpl.h"
+#include "orvandakit/Common/EventPublishing/EUKClock.h"
+#include "orvandakit/Services/CallKitHost/CallKitHostServiceImpl.h"
 #include "orvandakit/Services/InCall/InCallBindings.h"
+#include "orvandakit/Services/InCallSignals/InCallSignalsBindings.h"
+#include "orvandakit/Services/MeetingSpaceMonitor/MeetingSpaceMonitorImpl.h"
 #include "orvandakit/Services/MeetingHelpers/MeetingHelperBindings.h"
 #include "orvandakit/Services/MeetingSpaceService/WDFMeetingsAPIServiceFactories.h"
 #include "orvandakit/Services/SettingsService/SettingsServiceImpl.h"
@@ -36,6 +40,7 @@
 #include "orvandakit/Services/UserExperimentsService/TUOUserExperimentsServiceImpl.h"
 #include "orvandakit/Services/UserExperimentsService/TUOUserStableFlagsImpl.h"
 #include "orvandakit/Services/UserPermissionService/UserPermissionServiceImpl.h"
+#include "orvandakit/UI/OngoingCallMonitor/OngoingCallMonitorImpl.h"
 #include "orvandakit/VoskKitShim/Implementation/MeetingProviderImpl.h"
 #include "qem/Services/BuildConfiguration/QEMBuildSettings.h"
 #include "qem/Services/BuildConfiguration/QEMQemAsVoskConfigurationProviders.h"
@@ -107,6 +112,14 @@ void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& build
   TUOAddMeetingSpaceBindings(builder);
   TUOAddMeetingProviderBindings(builder);
   TUOAddInCallBindings(builder);
+  // The call core around the call scope: its clock, the ongoing call, the
+  // meeting space and signals of each call, and the call-screen host.
+  TUOAddEUKClockBindings(builder);
+  TUOAddOngoingCallMonitorBindings(builder);
+  TUOAddMeetingSpaceMonitorBindings(builder);
+  TUOAddInCallSignalsBindings(builder);
+  TUOAddCallKitCXFactoryBindings(builder);
+  TUOAddCallKitHostServiceBindings(builder);
   TUOAddMeetingHelperBindings(builder);
   // The meetings API's production factory, whose meetings get the call kit's call.
   BOJAddTolvaneCallBindings(builder);
