@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/ServiceRegistry/SRLAPI.h"
 
@@ -19,6 +20,11 @@ class ImpressionReporter {
   // Records one impression code without details; does nothing while the
   // account's impression logging is off.
   virtual void reportImpression(int32_t impression) { (void)impression; }
+  // Records one impression code with free-text details kept beside it.
+  virtual void reportImpressionWithAdditionalData(int32_t impression, const std::string& additionalData) {
+    (void)additionalData;
+    reportImpression(impression);
+  }
 };
 
 class ImpressionService {

@@ -465,5 +465,10 @@ void InCallSignalsManagerImpl::report(int32_t impression, std::optional<std::str
     impressionReporter_ = inCallImpressionReporterProvider_->impressionReporter();
     impressionReporterResolved_ = true;
   }
-  if (impressionReporter_) impressionReporter_->reportImpression(impression, additionalData);
+  if (!impressionReporter_) return;
+  if (additionalData) {
+    impressionReporter_->reportImpressionWithAdditionalData(impression, *additionalData);
+  } else {
+    impressionReporter_->reportImpression(impression);
+  }
 }

@@ -17,6 +17,7 @@
 #include "app/PubSub/PSEvent.h"
 #include "app/PubSub/PSPublisher.h"
 #include "app/ServiceRegistry/SRLAPI.h"
+#include "orvandakit/Services/ImpressionService/InCallImpressionReporterProvider.h"
 #include "orvandakit/Services/AudioVideo/VideoState.h"
 #include "orvandakit/Services/Participants/ParticipantInterfaces.h"
 #include "orvandakit/Services/Participants/ParticipantsManager.h"
@@ -90,18 +91,9 @@ class AVMuteState : public virtual PSPublisher {
   virtual void setVideoStateChosenByUser(VideoState state) = 0;
 };
 
-// Records impression codes of one call.
-class InCallImpressionReporter {
- public:
-  virtual ~InCallImpressionReporter() = default;
-  virtual void reportImpression(int32_t code, const std::optional<std::string>& additionalData) = 0;
-};
-
-class InCallImpressionReporterProvider {
- public:
-  virtual ~InCallImpressionReporterProvider() = default;
-  virtual std::shared_ptr<InCallImpressionReporter> impressionReporter() = 0;
-};
+// The call's impression reporter and its provider.
+using InCallImpressionReporter = ::ImpressionReporter;
+using InCallImpressionReporterProvider = ::InCallImpressionReporterProvider;
 
 }  // namespace in_call_signals_deps
 
@@ -111,5 +103,3 @@ SRL_API_DECLARATION(in_call_signals_deps::HandRaisingParticipantsManager, "Parti
                     SRLScopeTypeAccount | SRLScopeTypeCall, false, false);
 SRL_API_DECLARATION(in_call_signals_deps::AVMuteState, "AVMuteState", SRLScopeTypeAccount | SRLScopeTypeCall, false,
                     false);
-SRL_API_DECLARATION(in_call_signals_deps::InCallImpressionReporterProvider, "InCallImpressionReporterProvider",
-                    SRLScopeTypeAccount | SRLScopeTypeCall, false, false);

@@ -7,19 +7,10 @@
 #include <memory>
 
 #include "app/ServiceRegistry/SRLAPI.h"
-
-class ImpressionReporter;
+#include "orvandakit/Services/ImpressionService/InCallImpressionReporterProvider.h"
 
 namespace meeting_space_monitor_deps {
 
-// Call scope: the call's impression reporter.
-class InCallImpressionReporterProvider {
- public:
-  virtual ~InCallImpressionReporterProvider() = default;
-  virtual std::shared_ptr<ImpressionReporter> impressionReporter() = 0;
-};
+using InCallImpressionReporterProvider = ::InCallImpressionReporterProvider;
 
 }  // namespace meeting_space_monitor_deps
-
-SRL_API_DECLARATION(meeting_space_monitor_deps::InCallImpressionReporterProvider, "InCallImpressionReporterProvider",
-                    SRLScopeTypeAccount | SRLScopeTypeCall, false, false);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "orvandakit/Services/ImpressionService/InCallImpressionReporterProvider.h"
 #include "platform/ui/View.h"
 
 namespace neighbouring_features_deps {
@@ -22,10 +23,7 @@ class TUOColorScheme {
   virtual ~TUOColorScheme() = default;
 };
 
-class InCallImpressionReporterProvider {
- public:
-  virtual ~InCallImpressionReporterProvider() = default;
-};
+using InCallImpressionReporterProvider = ::InCallImpressionReporterProvider;
 
 class LiveSharingService {
  public:

@@ -142,7 +142,8 @@ class FakeImpressionReporter final : public in_call_signals_deps::InCallImpressi
                                      public in_call_signals_deps::InCallImpressionReporterProvider,
                                      public std::enable_shared_from_this<FakeImpressionReporter> {
  public:
-  void reportImpression(int32_t code, const std::optional<std::string>& additionalData) override {
+  void reportImpression(int32_t code) override { reported.emplace_back(code, std::nullopt); }
+  void reportImpressionWithAdditionalData(int32_t code, const std::string& additionalData) override {
     reported.emplace_back(code, additionalData);
   }
   std::shared_ptr<in_call_signals_deps::InCallImpressionReporter> impressionReporter() override {
