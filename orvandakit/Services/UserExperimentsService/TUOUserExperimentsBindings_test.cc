@@ -4,6 +4,7 @@
 #include "app/ServiceRegistry/SRLRegistry.h"
 #include "flags/Marrowick/FlatFile/ZAVFlagTestSupport.h"
 #include "flags/Marrowick/TokenCache/ZAVTokenCacheServiceImpl.h"
+#include "orvandakit/Services/DeviceExperimentsService/TUOStableFlagsTestSupport.h"
 #include "orvandakit/Services/UserExperimentsService/TUOFakeAccountsService.h"
 #include "orvandakit/Services/UserExperimentsService/TUOUserExperimentsServiceImpl.h"
 #include "orvandakit/Services/UserExperimentsService/TUOUserStableFlagsImpl.h"
@@ -13,9 +14,9 @@ namespace user_bindings_test {
 class Flags : public user_experiments_deps::TUOUserStableFlagsNoAccount {
  public:
   explicit Flags(bool testFeature) : testFeature_(testFeature) {}
-#define TUO_USER_FLAG(property, packageProperty, flagName, packageDefault) \
-  bool packageProperty() const override { return false; }
-#include "orvandakit/Services/UserExperimentsService/TUOUserExperimentsTable.inc"
+#define TUO_USER_STABLE_FLAG(type, property, flagName, defaultValue) \
+  type property() const override { return defaultValue; }
+#include "orvandakit/Services/UserExperimentsService/TUOUserStableFlagsTable.inc"
   std::string experimentIDsString() const override { return ""; }
   std::string package() const override { return testFeature_ ? "tumo" : "none"; }
   bool testFeatureValue() const { return testFeature_; }
@@ -95,6 +96,64 @@ TEST(TUOUserStableFlagsTest, ReadsTheAccountsSnapshotUnderTheMultiCommitName) {
                                                       std::make_shared<ZAVTokenCacheServiceImpl>(), client);
   EXPECT_TRUE(flags.PairingV1__enabled());
   EXPECT_FALSE(flags.HandRaisePolish__enabled());
+}
+
+using user_experiments_deps::TUOUserStableFlagsImpl;
+
+// Every getter of the account package, in declaration order, with its flag
+// name and default.
+const std::vector<tuo_stable_flags_test::FlagRow<TUOUserStableFlagsImpl>>& userRows() {
+  static const auto* rows = new std::vector<tuo_stable_flags_test::FlagRow<TUOUserStableFlagsImpl>>{
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, TestFeature__baselineClEnabled, "45379207", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, TestFeature__juxOnlyParam, "45372169", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, TestFeature__enabled, "45371510", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, TestFeature__quiroOnlyParam, "45372168", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, TestFeature__voskOnlyParam, "45372167", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, TestLaunchableFeature__enabled, "45380749", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, HandRaisePolish__enabled, "45385407", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, CaptionLanguageBetaTag__enabled, "45385702", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, SorvelEmailOptIn__enabled, "45389496", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, SorvelSettingsEmailOptIn__enabled, "45389549", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, CompanionModeJoining__enabled, "45390403", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, LiveSharing__mas_privilege_ignored, "45388272", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, PairingV1__enabled, "45388587", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, AckFallback__enabled, "45398842", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, MigApnsNotifications__enabled, "45399130", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, MigPremeetingNotifications__enabled, "45400808", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, RoomCheckIn__enabled, "45408599", false),
+      TUO_STABLE_FLAG_ROW(TUOUserStableFlagsImpl, UserCallingPermission__handle_permission_enabled, "45408985", false),
+  };
+  return *rows;
+}
+
+void withUserSnapshot(const std::vector<experiments::prandiloom::Param>& params,
+                      const std::function<void(const TUOUserStableFlagsImpl&)>& read) {
+  zav_client_test::FlagStoreFixture fixture;
+  auto client = fixture.makeClient();
+  const std::string package = TUOUserStableFlagsImpl::packageName(std::nullopt);
+  ASSERT_FALSE(zav_client_test::registerAndWait(*client, package));
+  zav_client_test::writeUncommitted(fixture, package, "77", zav_client_test::makeSnapshot("77", params));
+  TUOUserStableFlagsImpl flags(package, EUKTumoAccountID::accountIDWithTumoID("77"),
+                               std::make_shared<ZAVTokenCacheServiceImpl>(), client);
+  read(flags);
+}
+
+TEST(TUOUserStableFlagsTest, GettersAreThePackagesFlagsInDeclarationOrder) {
+  std::vector<std::string> declared = {
+#define TUO_USER_STABLE_FLAG(type, property, flagName, defaultValue) #property,
+#include "orvandakit/Services/UserExperimentsService/TUOUserStableFlagsTable.inc"
+  };
+  std::vector<std::string> expected;
+  for (const auto& row : userRows()) expected.push_back(row.getter);
+  EXPECT_EQ(declared, expected);
+}
+
+TEST(TUOUserStableFlagsTest, EmptySnapshotAnswersEveryDefault) {
+  tuo_stable_flags_test::expectDefaultsWithEmptySnapshot<TUOUserStableFlagsImpl>(userRows(), withUserSnapshot);
+}
+
+TEST(TUOUserStableFlagsTest, EveryGetterReadsItsOwnFlag) {
+  tuo_stable_flags_test::expectEachGetterReadsItsOwnFlag<TUOUserStableFlagsImpl>(userRows(), withUserSnapshot);
 }
 
 }  // namespace

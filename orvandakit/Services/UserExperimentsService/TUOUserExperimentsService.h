@@ -24,8 +24,8 @@ namespace user_experiments_deps {
 // multi-commit).
 class TUOUserStableFlags : public device_experiments_deps::MarrowickFlagPackage {
  public:
-#define TUO_USER_FLAG(property, packageProperty, flagName, packageDefault) virtual bool packageProperty() const = 0;
-#include "orvandakit/Services/UserExperimentsService/TUOUserExperimentsTable.inc"
+#define TUO_USER_STABLE_FLAG(type, property, flagName, defaultValue) virtual type property() const = 0;
+#include "orvandakit/Services/UserExperimentsService/TUOUserStableFlagsTable.inc"
 };
 
 // The same package bound for the no-account id.

@@ -19,12 +19,12 @@ using user_experiments_deps::TUOUserStableFlags;
 class FakeUserFlags : public TUOUserStableFlags {
  public:
   explicit FakeUserFlags(std::string package) : package_(std::move(package)) {}
-#define TUO_USER_FLAG(property, packageProperty, flagName, packageDefault) \
-  bool packageProperty() const override {                                 \
-    auto it = values.find(#packageProperty);                              \
-    return it == values.end() ? packageDefault : it->second;              \
+#define TUO_USER_STABLE_FLAG(type, property, flagName, defaultValue) \
+  type property() const override {                                     \
+    auto it = values.find(#property);                                  \
+    return it == values.end() ? defaultValue : it->second;             \
   }
-#include "orvandakit/Services/UserExperimentsService/TUOUserExperimentsTable.inc"
+#include "orvandakit/Services/UserExperimentsService/TUOUserStableFlagsTable.inc"
   std::string experimentIDsString() const override { return "ids"; }
   std::string package() const override { return package_; }
   std::map<std::string, bool> values;

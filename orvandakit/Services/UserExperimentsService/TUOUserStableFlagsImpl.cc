@@ -5,6 +5,7 @@
 #include "flags/Marrowick/FlatFile/ZAVMarrowick.h"
 #include "flags/Marrowick/Internal/ZAVMarrowickUtil.h"
 #include "flags/Marrowick/TokenCache/ZAVTokenCacheServiceImpl.h"
+#include "orvandakit/Services/DeviceExperimentsService/TUODeviceStableFlagsImpl.h"
 
 namespace user_experiments_deps {
 
@@ -18,9 +19,11 @@ TUOUserStableFlagsImpl::TUOUserStableFlagsImpl(const std::string& package, EUKAc
                                                std::shared_ptr<ZAVMarrowick> marrowick)
     : ZAVExperimentStateBaseImpl(package, std::move(accountID), std::move(tokenCacheService), std::move(marrowick)) {}
 
-#define TUO_USER_FLAG(property, packageProperty, flagName, packageDefault) \
-  bool TUOUserStableFlagsImpl::packageProperty() const { return boolFlagForName(flagName, packageDefault); }
-#include "orvandakit/Services/UserExperimentsService/TUOUserExperimentsTable.inc"
+#define TUO_USER_STABLE_FLAG(type, property, flagName, defaultValue) \
+  type TUOUserStableFlagsImpl::property() const {                     \
+    return device_experiments_deps::TUOReadPackageFlag(*this, flagName, type(defaultValue)); \
+  }
+#include "orvandakit/Services/UserExperimentsService/TUOUserStableFlagsTable.inc"
 
 std::shared_ptr<TUOUserStableFlagsImpl> TUOUserStableFlagsImplMake(SRLRegistry& registry, const SRLScopeTagSet& tags) {
   auto accountID = std::dynamic_pointer_cast<const EUKAccountID>(SRLScopeTagSetTagForIndex(tags, 0));

@@ -23,8 +23,8 @@ class TUOUserStableFlagsImpl : public TUOUserStableFlagsNoAccount, public ZAVExp
   TUOUserStableFlagsImpl(const std::string& package, EUKAccountIDRef accountID,
                          std::shared_ptr<ZAVTokenCacheService> tokenCacheService, std::shared_ptr<ZAVMarrowick> marrowick);
 
-#define TUO_USER_FLAG(property, packageProperty, flagName, packageDefault) bool packageProperty() const override;
-#include "orvandakit/Services/UserExperimentsService/TUOUserExperimentsTable.inc"
+#define TUO_USER_STABLE_FLAG(type, property, flagName, defaultValue) type property() const override;
+#include "orvandakit/Services/UserExperimentsService/TUOUserStableFlagsTable.inc"
 
   std::string experimentIDsString() const override { return ZAVExperimentStateBaseImpl::experimentIDsString(); }
   std::string package() const override { return ZAVExperimentStateBaseImpl::package(); }
