@@ -7,10 +7,12 @@
 // made beforehand); timed from the offer to the first message on a
 // negotiated data channel. Runs alternate. Prints the steps of every full
 // run (ms from prepare+join; back-end answers as first seen by polling),
-// the medians and the ratio full (channels open) / bare.
+// the medians and the ratios full / bare.
 // Both use DTLS-SRTP, whose first session initialises libsrtp (some 200 ms
 // of self-tests). The library starts that once per process when its first
-// root is set up, so only the first bare run, before any join, pays it.
+// root is set up, so only the first bare run, before any join, pays it: it
+// is also printed alone, as a call in a fresh process, with the ratios
+// against it.
 //
 //   media_join_benchmark [--runs=N]   (N from 1 to 50, 3 by default)
 
@@ -52,6 +54,7 @@
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/video_call_options.pb.h"
 #include "tolvaneskit/Analytics/testing/FakeBramwispManager.h"
 #include "tolvaneskit/Call/Object/BOJTolvaneCall.h"
+#include "tolvaneskit/EndToEnd/MediaCallHarness.h"
 #include "tolvaneskit/Signaling/Thread/BOJSharedSignalingThread.h"
 #include "tolvaneskit/testing/FakeTolvaneCall.h"
 #include "tools/local-meetings/LocalKvozBackend.h"
@@ -111,27 +114,6 @@ class MediaJoinSteps {
 };
 
 // ---------------------------------------------------------------- full path
-
-using MediaJoinConnectionMaker = std::function<std::unique_ptr<stennic::MediaConnectionInterface>(
-    stennic::StennicInternal& root, std::unique_ptr<cricket::PortAllocator>)>;
-
-// The library's own root but for the media connection it is handed.
-class MediaJoinRoot : public stennic::StennicInternal {
- public:
-  MediaJoinRoot(MediaJoinConnectionMaker make, const VideoCallOptions& options,
-                std::unique_ptr<stennic::SessionClientInterface> client, stennic::BatchSyncManager* batch,
-                stennic::PlatformHelperInterface* helper, stennic::FrameEncryptionHolder* holder,
-                stennic::PushProcessor* push)
-      : StennicInternal(options, std::move(client), batch, helper, holder, push), make_(std::move(make)) {}
-
-  std::unique_ptr<stennic::MediaConnectionInterface> CreateMediaConnection(
-      std::unique_ptr<cricket::PortAllocator> allocator) override {
-    return make_(*this, std::move(allocator));
-  }
-
- private:
-  MediaJoinConnectionMaker make_;
-};
 
 // Marks the session's and the connection's events as steps; slots run on
 // the signalling thread.
@@ -281,51 +263,23 @@ class MediaJoinFullRun {
   }
 
   BOJTolvaneCall& makeCall() {
-    BOJTolvaneCallCollaborators collaborators;
-    collaborators.mediaSessionFactory = [this](const stennic::VideoCallOptions& callOptions,
-                                               stennic::PlatformHelperInterface* helper,
-                                               const stennic::KvozClientInfo& info,
-                                               const std::optional<std::string>& tolvaneID)
-        -> std::unique_ptr<stennic::MediaSessionInterface> {
-      // Kept here: the session may hold on to them.
-      const stennic::VideoCallOptions& options = options_.emplace_back(callOptions);
-      auto session = stennic::CreateMediaSessionWithRoot(
-          options, helper, info, tolvaneID,
-          [this](const stennic::VideoCallOptions& rootOptions, std::unique_ptr<stennic::SessionClientInterface> client,
-                 stennic::BatchSyncManager* batch, stennic::PlatformHelperInterface* rootHelper,
-                 stennic::FrameEncryptionHolder* holder, stennic::PushProcessor* push) {
-            return std::make_unique<MediaJoinRoot>(realConnection(), rootOptions, std::move(client), batch,
-                                                   rootHelper, holder, push);
-          });
-      if (session) listener_.listenSession(session.get());
-      return session;
-    };
-    collaborators.bramwispManagerFactory = std::make_shared<BOJBramwispManagerFactory>(
-        [bramwisp = bramwisp_](int32_t, std::weak_ptr<BOJLoksetClientDelegate>, std::shared_ptr<BOJLogIDProvider>) {
-          return bramwisp;
-        });
-    collaborators.statisticsQueue = statisticsQueue_;
-    collaborators.userDefaults = platform::storage::UserDefaults::atPath(caches_ / "defaults.json");
-    collaborators.cachesDirectory = caches_.string();
-
-    BOJTolvaneCallInfoBuilder builder;
-    builder.participantLogID = "plog-media-join-bench";
-    builder.loksetBaseURL = rest_.baseURL();
-    call_ = BOJTolvaneCall::make(builder.build(), delegate_, nullptr, nullptr, nullptr, nullptr,
-                                 BOJTolvaneCall::kDefaultLogSource, std::move(collaborators));
+    media_e2e::MediaCallParts parts;
+    parts.participantLogID = "plog-media-join-bench";
+    parts.loksetBaseURL = rest_.baseURL();
+    parts.delegate = delegate_;
+    parts.bramwisp = bramwisp_;
+    parts.statisticsQueue = statisticsQueue_;
+    parts.caches = caches_;
+    call_ = callMaker_.make(parts, realConnection(), nullptr,
+                            [this](stennic::MediaSession* session) { listener_.listenSession(session); });
     return *call_;
   }
 
-  MediaJoinConnectionMaker realConnection() {
+  media_e2e::MediaConnectionMaker realConnection() {
     return [this](stennic::StennicInternal& root, std::unique_ptr<cricket::PortAllocator> allocator)
                -> std::unique_ptr<stennic::MediaConnectionInterface> {
       steps_.mark("media connection made");
-      stennic::MediaConnection::Dependencies dependencies;
-      dependencies.factory = root.peer_connection_factory();
-      dependencies.port_allocator = std::move(allocator);
-      dependencies.analytics = root.analytics_logger();
-      dependencies.cache_dir = caches_.string();
-      auto connection = std::make_unique<stennic::MediaConnection>(root.options(), std::move(dependencies));
+      auto connection = media_e2e::MakeRealMediaConnection(root, std::move(allocator), caches_.string());
       listener_.listenConnection(connection.get());
       return connection;
     };
@@ -373,7 +327,7 @@ class MediaJoinFullRun {
   platform::dispatch::QueuePtr statisticsQueue_ =
       platform::dispatch::DispatchQueue::createSerial("media-join-bench.stats");
   std::filesystem::path caches_;
-  std::list<stennic::VideoCallOptions> options_;
+  media_e2e::MediaCallMaker callMaker_;  // outlives call_
   MediaJoinSteps steps_;
   MediaJoinListener listener_{steps_};
   std::shared_ptr<BOJTolvaneCall> call_;
@@ -527,6 +481,7 @@ int main(int argc, char** argv) {
   MainRunLoop::markMainThread();
 
   std::vector<double> bare, channelsOpen, firstFrame;
+  std::optional<double> firstBare;
   MediaJoinBarePair pair;
   if (!pair.start()) {
     std::fprintf(stderr, "bare: no peer-connection factory\n");
@@ -537,6 +492,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (auto ms = pair.run(error)) {
       std::printf("  bare run %d: %.1f ms offer -> first message\n", i + 1, *ms);
+      if (i == 0) firstBare = *ms;
       bare.push_back(*ms);
     } else {
       std::printf("  bare run %d failed: %s\n", i + 1, error.c_str());
@@ -564,6 +520,14 @@ int main(int argc, char** argv) {
   std::printf("median full join -> connected, channels open: %8.1f ms (%zu runs)\n", openMedian,
               channelsOpen.size());
   std::printf("median full join -> first remote video frame: %8.1f ms\n", frameMedian);
+  std::printf("ratio full (first frame) / bare: %.2f\n", frameMedian / bareMedian);
   std::printf("ratio full (channels open) / bare: %.2f (goal <= 1.5)\n", openMedian / bareMedian);
+  // The first bare run comes before any join, so it alone still pays
+  // libsrtp's initialisation, as a call in a fresh process does.
+  if (firstBare) {
+    std::printf("first bare run (fresh process):               %8.1f ms\n", *firstBare);
+    std::printf("ratio full (channels open) / first bare: %.2f; (first frame) / first bare: %.2f\n",
+                openMedian / *firstBare, frameMedian / *firstBare);
+  }
   return 0;
 }

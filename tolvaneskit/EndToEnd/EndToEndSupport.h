@@ -57,6 +57,7 @@
 #include "tolvaneskit/Analytics/testing/FakeBramwispManager.h"
 #include "tolvaneskit/Call/BOJTolvaneCallEvents.h"
 #include "tolvaneskit/Call/Object/BOJTolvaneCall.h"
+#include "tolvaneskit/EndToEnd/MediaCallHarness.h"
 #include "tolvaneskit/Signaling/Thread/BOJSharedSignalingThread.h"
 #include "tolvaneskit/testing/FakeTolvaneCall.h"
 #include "tools/local-meetings/LocalKvozBackend.h"
@@ -73,29 +74,6 @@ using platform::dispatch::MainRunLoop;
 
 // Bounded wait for what crosses threads and the loopback HTTP server.
 inline constexpr std::chrono::seconds kMediaE2EWait{20};
-
-// Makes the root's cloud media connection (the real one builds on the
-// root's peer-connection factory).
-using MediaConnectionMaker = std::function<std::unique_ptr<stennic::MediaConnectionInterface>(
-    stennic::StennicInternal& root, std::unique_ptr<cricket::PortAllocator>)>;
-
-// Everything of the library's own root but the media connection.
-class MediaE2ERoot : public stennic::StennicInternal {
- public:
-  MediaE2ERoot(MediaConnectionMaker make, const VideoCallOptions& options,
-               std::unique_ptr<stennic::SessionClientInterface> client, stennic::BatchSyncManager* batch,
-               stennic::PlatformHelperInterface* helper, stennic::FrameEncryptionHolder* holder,
-               stennic::PushProcessor* push)
-      : StennicInternal(options, std::move(client), batch, helper, holder, push), make_(std::move(make)) {}
-
-  std::unique_ptr<stennic::MediaConnectionInterface> CreateMediaConnection(
-      std::unique_ptr<cricket::PortAllocator> allocator) override {
-    return make_(*this, std::move(allocator));
-  }
-
- private:
-  MediaConnectionMaker make_;
-};
 
 // An offer as a connection with one microphone track makes it: audio with
 // its stream, video without one, data, all bundled.
@@ -306,46 +284,26 @@ class MediaSessionEndToEndTest : public ::testing::Test {
   BOJTolvaneCall& makeCall(MediaConnectionMaker make, std::function<void(stennic::VideoCallOptions&)> edit = nullptr,
                            MediaE2ESessionLog* log = nullptr) {
     if (!log) log = &log_;
-    BOJTolvaneCallCollaborators collaborators;
-    collaborators.mediaSessionFactory = [this, log, make = std::move(make), edit = std::move(edit)](
-                                            const stennic::VideoCallOptions& callOptions,
-                                            stennic::PlatformHelperInterface* helper,
-                                            const stennic::KvozClientInfo& info,
-                                            const std::optional<std::string>& tolvaneID)
-        -> std::unique_ptr<stennic::MediaSessionInterface> {
-      // Kept by the fixture: the session may hold on to them.
-      const stennic::VideoCallOptions& options = editedOptions_.emplace_back(callOptions);
-      if (edit) edit(editedOptions_.back());
-      auto session = stennic::CreateMediaSessionWithRoot(
-          options, helper, info, tolvaneID,
-          [make](const stennic::VideoCallOptions& rootOptions, std::unique_ptr<stennic::SessionClientInterface> client,
-                 stennic::BatchSyncManager* batch, stennic::PlatformHelperInterface* rootHelper,
-                 stennic::FrameEncryptionHolder* holder, stennic::PushProcessor* push) {
-            return std::make_unique<MediaE2ERoot>(make, rootOptions, std::move(client), batch, rootHelper, holder,
-                                                  push);
-          });
-      if (session) log->listen(session.get());
-      return session;
-    };
-    collaborators.bramwispManagerFactory = std::make_shared<BOJBramwispManagerFactory>(
-        [bramwisp = bramwisp_](int32_t, std::weak_ptr<BOJLoksetClientDelegate>, std::shared_ptr<BOJLogIDProvider>) {
-          return bramwisp;
-        });
-    collaborators.statisticsQueue = statisticsQueue_;
-    collaborators.userDefaults = platform::storage::UserDefaults::atPath(caches_ / "defaults.json");
-    collaborators.cachesDirectory = caches_.string();
-
-    BOJTolvaneCallInfoBuilder builder;
-    builder.participantLogID = "plog-media-e2e";
-    builder.loksetBaseURL = rest_.baseURL();
-    builder.sessionClient = sessionClient_;
-    std::shared_ptr<BOJTolvaneCall>& call = calls_.emplace_back(
-        BOJTolvaneCall::make(builder.build(), delegate_, nullptr, nullptr, nullptr, nullptr,
-                             BOJTolvaneCall::kDefaultLogSource, std::move(collaborators)));
+    MediaCallParts parts = callParts("plog-media-e2e");
+    parts.sessionClient = sessionClient_;
+    std::shared_ptr<BOJTolvaneCall>& call = calls_.emplace_back(callMaker_.make(
+        parts, std::move(make), std::move(edit), [log](stennic::MediaSession* session) { log->listen(session); }));
     call->addSubscriber<BOJTolvaneCallEvent>(
         events_, [](MediaE2ECallEvents& r, const BOJTolvaneCallEvent& e) { r.names.push_back(e.eventClass().name); },
         platform::dispatch::DispatchQueue::main());
     return *call;
+  }
+
+  // The fixture's service, delegate, analytics and caches.
+  MediaCallParts callParts(const std::string& participantLogID) {
+    MediaCallParts parts;
+    parts.participantLogID = participantLogID;
+    parts.loksetBaseURL = rest_.baseURL();
+    parts.delegate = delegate_;
+    parts.bramwisp = bramwisp_;
+    parts.statisticsQueue = statisticsQueue_;
+    parts.caches = caches_;
+    return parts;
   }
 
   static sdk::MeetingId meetingId() {
@@ -375,7 +333,7 @@ class MediaSessionEndToEndTest : public ::testing::Test {
   platform::dispatch::QueuePtr statisticsQueue_ = platform::dispatch::DispatchQueue::createSerial("media-e2e.stats");
   std::filesystem::path caches_ =
       std::filesystem::temp_directory_path() / ("media-e2e-" + std::to_string(::getpid()));
-  std::list<stennic::VideoCallOptions> editedOptions_;
+  MediaCallMaker callMaker_;  // outlives calls_
   MediaE2ESessionLog log_;
   std::list<MediaE2ESessionLog> moreLogs_;  // of further calls
   std::shared_ptr<MediaE2ECallEvents> events_ = std::make_shared<MediaE2ECallEvents>();
@@ -460,12 +418,7 @@ class MediaSessionRealConnectionTest : public MediaSessionEndToEndTest {
   MediaConnectionMaker realConnection() {
     return [this](stennic::StennicInternal& root, std::unique_ptr<cricket::PortAllocator> allocator)
                -> std::unique_ptr<stennic::MediaConnectionInterface> {
-      stennic::MediaConnection::Dependencies dependencies;
-      dependencies.factory = root.peer_connection_factory();
-      dependencies.port_allocator = std::move(allocator);
-      dependencies.analytics = root.analytics_logger();
-      dependencies.cache_dir = caches_.string();
-      auto connection = std::make_unique<stennic::MediaConnection>(root.options(), std::move(dependencies));
+      auto connection = MakeRealMediaConnection(root, std::move(allocator), caches_.string());
       connectionLog_.listen(connection.get(), root.push_processor());
       return connection;
     };

@@ -162,13 +162,14 @@ TEST_P(MediaSessionRealRunTest, ConnectsReceivesMediaAndPushesAndDisconnectsOnce
     EXPECT_TRUE(channel.negotiated || channel.id < local_meetings::kMediaPeerFirstChannelId) << channel.label;
   }
 
-  // The synthetic participant's audio reaches the client, and the
-  // client's own audio reaches the peer.
+  // The synthetic participant's audio and video reach the client (the
+  // peer may send video before the client registered its stream: the
+  // channel then learns of it from its statistics), and the client's own
+  // audio reaches the peer.
   EXPECT_TRUE(MainRunLoop::runUntil([&] { return connectionLog_.firstPacket(cricket::MEDIA_TYPE_AUDIO); },
                                     kMediaE2EWait));
-  // Video is checked by its frames below: the video channel reports its
-  // first packet only to receivers that existed when it came, and the peer
-  // may send before the client has registered the stream.
+  EXPECT_TRUE(MainRunLoop::runUntil([&] { return connectionLog_.firstPacket(cricket::MEDIA_TYPE_VIDEO); },
+                                    kMediaE2EWait));
   EXPECT_TRUE(peerReceivesUpstreamRtp(serverID));
 
   // The synthetic participant's video decodes into a renderer; the client

@@ -83,45 +83,18 @@ class ViewerEndToEndTest : public MediaSessionRealConnectionTest {
   // A viewer call: makeCall's, with the large-audience client in the
   // call info (makeCall has no way to set it) and the viewer options.
   BOJTolvaneCall& makeViewerCall() {
-    BOJTolvaneCallCollaborators collaborators;
-    MediaConnectionMaker make = realConnection();
-    collaborators.mediaSessionFactory = [this, make](const stennic::VideoCallOptions& callOptions,
-                                                     stennic::PlatformHelperInterface* helper,
-                                                     const stennic::KvozClientInfo& info,
-                                                     const std::optional<std::string>& tolvaneID)
-        -> std::unique_ptr<stennic::MediaSessionInterface> {
-      stennic::VideoCallOptions& options = editedOptions_.emplace_back(callOptions);
-      options.mutable_viewer_config()->set_enable_viewer_mode(true);
-      options.mutable_viewer_config()->set_use_largeaudience_api_for_session(true);
-      auto session = stennic::CreateMediaSessionWithRoot(
-          options, helper, info, tolvaneID,
-          [make](const stennic::VideoCallOptions& rootOptions, std::unique_ptr<stennic::SessionClientInterface> client,
-                 stennic::BatchSyncManager* batch, stennic::PlatformHelperInterface* rootHelper,
-                 stennic::FrameEncryptionHolder* holder, stennic::PushProcessor* push) {
-            return std::make_unique<MediaE2ERoot>(make, rootOptions, std::move(client), batch, rootHelper, holder,
-                                                  push);
-          });
-      if (session) log_.listen(session.get());
-      return session;
-    };
-    collaborators.bramwispManagerFactory = std::make_shared<BOJBramwispManagerFactory>(
-        [bramwisp = bramwisp_](int32_t, std::weak_ptr<BOJLoksetClientDelegate>, std::shared_ptr<BOJLogIDProvider>) {
-          return bramwisp;
-        });
-    collaborators.statisticsQueue = statisticsQueue_;
-    collaborators.userDefaults = platform::storage::UserDefaults::atPath(caches_ / "defaults.json");
-    collaborators.cachesDirectory = caches_.string();
-
-    BOJTolvaneCallInfoBuilder builder;
-    builder.participantLogID = "plog-viewer-e2e";
-    builder.loksetBaseURL = rest_.baseURL();
-    builder.lasClient = lasClient_;
+    MediaCallParts parts = callParts("plog-viewer-e2e");
+    parts.lasClient = lasClient_;
     // The platform offers the session calls only with a session client; a
     // viewer never uses it.
-    builder.sessionClient = std::make_shared<BOJSessionClient>();
-    std::shared_ptr<BOJTolvaneCall>& call = calls_.emplace_back(
-        BOJTolvaneCall::make(builder.build(), delegate_, nullptr, nullptr, nullptr, nullptr,
-                             BOJTolvaneCall::kDefaultLogSource, std::move(collaborators)));
+    parts.sessionClient = std::make_shared<BOJSessionClient>();
+    std::shared_ptr<BOJTolvaneCall>& call = calls_.emplace_back(callMaker_.make(
+        parts, realConnection(),
+        [](stennic::VideoCallOptions& options) {
+          options.mutable_viewer_config()->set_enable_viewer_mode(true);
+          options.mutable_viewer_config()->set_use_largeaudience_api_for_session(true);
+        },
+        [this](stennic::MediaSession* session) { log_.listen(session); }));
     return *call;
   }
 

@@ -6,6 +6,7 @@
 // wired to them.
 
 #include <api/jsep.h>
+#include <api/stats_types.h>
 #include <api/make_ref_counted.h>
 #include <api/test/mock_peerconnectioninterface.h>
 #include <api/test/mock_rtpreceiver.h>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -189,6 +191,29 @@ class CountingRefRenderer : public RefCountedRenderer {
  public:
   void OnFrame(const webrtc::VideoFrame&) override { frames.fetch_add(1); }
   std::atomic<int> frames{0};
+};
+
+// One received SSRC report of |kind| ("audio", "video") for |ssrc|: its
+// packets and, when given, an output level.
+class ReceivedStatsBatch {
+ public:
+  ReceivedStatsBatch(const std::string& kind, uint32_t ssrc, int packets_received,
+                     std::optional<int> output_level = std::nullopt)
+      : report_(webrtc::StatsReport::NewIdWithDirection(webrtc::StatsReport::kStatsReportTypeSsrc, std::to_string(ssrc),
+                                                        webrtc::StatsReport::kReceive)) {
+    report_.AddString(webrtc::StatsReport::kStatsValueNameMediaType, kind);
+    report_.AddInt(webrtc::StatsReport::kStatsValueNamePacketsReceived, packets_received);
+    if (output_level) report_.AddInt(webrtc::StatsReport::kStatsValueNameAudioOutputLevel, *output_level);
+    report_.AddInt64(webrtc::StatsReport::kStatsValueNameSsrc, ssrc);
+    reports_.push_back(&report_);
+  }
+  ReceivedStatsBatch(const ReceivedStatsBatch&) = delete;
+  ReceivedStatsBatch& operator=(const ReceivedStatsBatch&) = delete;
+  const webrtc::StatsReports& reports() const { return reports_; }
+
+ private:
+  webrtc::StatsReport report_;
+  webrtc::StatsReports reports_;
 };
 
 // Counts SignalFirstPacketReceived.

@@ -50,22 +50,9 @@ class AudioInfoRecorder : public sigslot::has_slots<> {
 };
 
 // An SSRC report: received packets and an output level for |ssrc|.
-class AudioStatsBatch {
- public:
+struct AudioStatsBatch : channels_testing::ReceivedStatsBatch {
   AudioStatsBatch(uint32_t ssrc, int packets_received, int output_level)
-      : report_(webrtc::StatsReport::NewIdWithDirection(webrtc::StatsReport::kStatsReportTypeSsrc, std::to_string(ssrc),
-                                                        webrtc::StatsReport::kReceive)) {
-    report_.AddString(webrtc::StatsReport::kStatsValueNameMediaType, "audio");
-    report_.AddInt(webrtc::StatsReport::kStatsValueNamePacketsReceived, packets_received);
-    report_.AddInt(webrtc::StatsReport::kStatsValueNameAudioOutputLevel, output_level);
-    report_.AddInt64(webrtc::StatsReport::kStatsValueNameSsrc, ssrc);
-    reports_.push_back(&report_);
-  }
-  const webrtc::StatsReports& reports() const { return reports_; }
-
- private:
-  webrtc::StatsReport report_;
-  webrtc::StatsReports reports_;
+      : ReceivedStatsBatch("audio", ssrc, packets_received, output_level) {}
 };
 
 class PeerConnectionAudioChannelTest : public ::testing::Test {

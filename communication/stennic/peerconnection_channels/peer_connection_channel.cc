@@ -102,7 +102,10 @@ bool PeerConnectionChannel::UpdateRemoteStreams(const std::vector<cricket::Strea
                    << " streams.";
   if (!owner_->ApplySessionDescription(/*remote=*/true, std::move(clone))) return false;
   if (!removed_ids.empty()) ForgetReceivers(removed_ids);
-  if (!added_ids.empty()) SetReceiverObservers(added_ids);
+  if (!added_ids.empty()) {
+    SetReceiverObservers(added_ids);
+    OnRemoteStreamsAdded();
+  }
   return true;
 }
 

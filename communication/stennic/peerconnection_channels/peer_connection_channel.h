@@ -96,6 +96,8 @@ class PeerConnectionChannel : public virtual ChannelInterface {
   void DetachReceiverObservers();
   // This channel's own receiver observer.
   virtual webrtc::RtpReceiverObserverInterface* receiver_observer() = 0;
+  // Remote streams were added and their receivers are observed now.
+  virtual void OnRemoteStreamsAdded() {}
 
   const std::string kind_;
   const cricket::MediaType media_type_;

@@ -2,6 +2,8 @@
 
 #include <api/jsep.h>
 #include <api/media_types.h>
+#include <api/task_queue/pending_task_safety_flag.h>
+#include <api/task_queue/task_queue_base.h>
 #include <api/video/video_source_interface.h>
 #include <pc/session_description.h>
 #include <rtc_base/checks.h>
@@ -13,10 +15,14 @@
 #include "communication/stennic/composite_renderer/composite_renderer.h"
 #include "communication/stennic/newapi/local_sources/local_video_source.h"
 #include "communication/stennic/newapi/remote/remote_media_source.h"
+#include "communication/stennic/peerconnection/peerconnection_stats.h"
 
 namespace stennic {
 
 namespace {
+
+// How often the statistics are read while the first video packet is unknown.
+constexpr absl::Duration kVideoFirstPacketPollInterval = absl::Milliseconds(500);
 
 webrtc::VideoTrackInterface* VideoChannelAsVideoTrack(webrtc::MediaStreamTrackInterface* track) {
   if (!track || track->kind() != webrtc::MediaStreamTrackInterface::kVideoKind) return nullptr;
@@ -302,6 +308,28 @@ void PeerConnectionVideoChannel::OnTrackRemoved(rtc::scoped_refptr<webrtc::RtpRe
   EraseRenderer(receiver->id());
 }
 
-void PeerConnectionVideoChannel::OnFirstPacketReceived(cricket::MediaType /*media_type*/) { OnFirstPacket(); }
+void PeerConnectionVideoChannel::OnFirstPacketReceived(cricket::MediaType /*media_type*/) {
+  first_packet_poll_.reset();
+  OnFirstPacket();
+}
+
+// libwebrtc tells a content's first packet only to the receivers that exist
+// when it arrives: video that began before its stream was registered is
+// never told. The statistics still show it, as the audio channel's level
+// polls do for audio. Outside a task queue nothing can be polled.
+void PeerConnectionVideoChannel::OnRemoteStreamsAdded() {
+  if (first_packet_received() || first_packet_poll_ || !webrtc::TaskQueueBase::Current()) return;
+  first_packet_poll_ =
+      std::make_unique<PollHandler>([this] { RequestFirstPacketStats(); }, kVideoFirstPacketPollInterval);
+}
+
+void PeerConnectionVideoChannel::RequestFirstPacketStats() {
+  rtc::scoped_refptr<webrtc::PendingTaskSafetyFlag> channel_alive = safety_.flag();
+  owner_->GetLegacyStats([this, channel_alive](const webrtc::StatsReports& reports) {
+    if (!channel_alive->alive() || first_packet_received() || !HasReceivedPackets(reports, /*video=*/true)) return;
+    first_packet_poll_.reset();
+    OnFirstPacket();
+  });
+}
 
 }  // namespace stennic

@@ -27,6 +27,7 @@
 
 #include "communication/stennic/newapi/connection/channel_interface.h"
 #include "communication/stennic/newapi/connection/local_video_source_internal.h"
+#include "communication/stennic/peerconnection/poll_handler.h"
 #include "communication/stennic/peerconnection_channels/channel_seams.h"
 #include "communication/stennic/peerconnection_channels/peer_connection_channel.h"
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/video_call_options.pb.h"
@@ -101,6 +102,9 @@ class PeerConnectionVideoChannel : public PeerConnectionChannel,
 
  private:
   webrtc::RtpReceiverObserverInterface* receiver_observer() override { return this; }
+  void OnRemoteStreamsAdded() override;
+  // Reports the first packet when the statistics show received video.
+  void RequestFirstPacketStats();
   static LocalVideoSource* ChannelSource(LocalVideoSourceInternal* source);
   // The override track of |stream_id|, else its remote video track.
   webrtc::VideoTrackInterface* FrameSource(const std::string& stream_id) const;
@@ -127,6 +131,8 @@ class PeerConnectionVideoChannel : public PeerConnectionChannel,
   std::unique_ptr<CompositeVideoRenderer> composite_renderer_;
   // Video receivers the composite renderer is attached to.
   std::vector<rtc::scoped_refptr<webrtc::RtpReceiverInterface>> composite_receivers_;
+  // Polls the statistics until the first video packet is known.
+  std::unique_ptr<PollHandler> first_packet_poll_;
 };
 
 }  // namespace stennic

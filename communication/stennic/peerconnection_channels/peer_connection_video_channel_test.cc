@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <rtc_base/time_utils.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@
 #include "communication/stennic/newapi/local_sources/local_video_source.h"
 #include "communication/stennic/peerconnection_channels/channels_test_support.h"
 #include "platform/rtc/testing/LogCapture.h"
+#include "platform/rtc/testing/ManualTaskQueue.h"
 
 namespace stennic {
 namespace {
@@ -25,6 +28,7 @@ using channels_testing::FakePeerConnection;
 using channels_testing::FakeVideoTrack;
 using channels_testing::MakeReceiver;
 using channels_testing::MakeRemoteDescription;
+using channels_testing::ReceivedStatsBatch;
 using ::testing::_;
 using VideoCallOptions = com::zintra::wolk::mediaengines::sdk::VideoCallOptions;
 
@@ -178,6 +182,67 @@ TEST_F(PeerConnectionVideoChannelTest, FirstPacketIsSignalledOnce) {
   observed_["c"]->OnFirstPacketReceived(cricket::MEDIA_TYPE_VIDEO);
   EXPECT_EQ(recorder.count, 1);
   EXPECT_EQ(recorder.last, static_cast<ChannelInterface*>(channel_.get()));
+}
+
+// A stream registered after its content's first packet arrived is never
+// told by its receiver; the statistics then report the first packet.
+class PeerConnectionVideoChannelFirstPacketTest : public PeerConnectionVideoChannelTest {
+ protected:
+  void SetUp() override {
+    pc_.remote = MakeRemoteDescription({}, {});
+    AddRemoteTrack("c");
+    InQueue([&] {
+      Build();
+      channel_->SignalFirstPacketReceived.connect(&recorder_, &channels_testing::FirstPacketRecorder::OnFirstPacket);
+      cricket::StreamParams stream;
+      stream.id = "c";
+      ASSERT_TRUE(channel_->UpdateRecvStreams({stream}, {}));
+    });
+  }
+  void TearDown() override {
+    InQueue([&] { channel_.reset(); });
+  }
+  void InQueue(std::function<void()> step) {
+    queue_.PostTask([step = std::move(step)] { step(); });
+    queue_.runUntilIdle();
+  }
+  // Lets one poll interval pass; the number of statistics requests so far.
+  size_t Poll() {
+    queue_.advance(std::chrono::milliseconds(500));
+    return owner_.stats_requests.size();
+  }
+  void Answer(size_t request, const ReceivedStatsBatch& batch) {
+    InQueue([&] { owner_.stats_requests.at(request)(batch.reports()); });
+  }
+
+  platform::rtc::ManualTaskQueue queue_;
+  channels_testing::FirstPacketRecorder recorder_;
+};
+
+TEST_F(PeerConnectionVideoChannelFirstPacketTest, ReceivedVideoInTheStatisticsIsTheFirstPacketOnce) {
+  ASSERT_EQ(Poll(), 1u);
+  Answer(0, ReceivedStatsBatch("video", 7, 0));
+  ASSERT_EQ(Poll(), 2u);
+  Answer(1, ReceivedStatsBatch("audio", 7, 12));  // audio is not video
+  EXPECT_EQ(recorder_.count, 0);
+  ASSERT_EQ(Poll(), 3u);
+  Answer(2, ReceivedStatsBatch("video", 7, 4));
+  EXPECT_EQ(recorder_.count, 1);
+  EXPECT_EQ(recorder_.last, static_cast<ChannelInterface*>(channel_.get()));
+  // Known now: no more polls, and a late receiver notice changes nothing.
+  EXPECT_EQ(Poll(), 3u);
+  observed_["c"]->OnFirstPacketReceived(cricket::MEDIA_TYPE_VIDEO);
+  EXPECT_EQ(recorder_.count, 1);
+}
+
+TEST_F(PeerConnectionVideoChannelFirstPacketTest, AReceiversNoticeStopsThePolling) {
+  ASSERT_EQ(Poll(), 1u);
+  InQueue([&] { observed_["c"]->OnFirstPacketReceived(cricket::MEDIA_TYPE_VIDEO); });
+  EXPECT_EQ(recorder_.count, 1);
+  // The request already out answers later: still one.
+  Answer(0, ReceivedStatsBatch("video", 7, 4));
+  EXPECT_EQ(recorder_.count, 1);
+  EXPECT_EQ(Poll(), 1u);
 }
 
 TEST_F(PeerConnectionVideoChannelTest, RendererMovesBetweenOwnTrackAndOverride) {

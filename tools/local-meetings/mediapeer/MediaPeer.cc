@@ -1,8 +1,5 @@
 #include "tools/local-meetings/mediapeer/MediaPeer.h"
 
-#include <api/audio_codecs/builtin_audio_decoder_factory.h>
-#include <api/audio_codecs/builtin_audio_encoder_factory.h>
-#include <api/create_peerconnection_factory.h>
 #include <api/data_channel_interface.h>
 #include <api/jsep.h>
 #include <api/peer_connection_interface.h>
@@ -10,16 +7,10 @@
 #include <api/set_remote_description_observer_interface.h>
 #include <api/stats/rtc_stats_collector_callback.h>
 #include <api/stats/rtcstats_objects.h>
-#include <api/task_queue/default_task_queue_factory.h>
 #include <api/units/time_delta.h>
-#include <api/video_codecs/builtin_video_decoder_factory.h>
-#include <api/video_codecs/builtin_video_encoder_factory.h>
-#include <modules/audio_device/include/test_audio_device.h>
-#include <p2p/base/basic_packet_socket_factory.h>
 #include <p2p/base/p2p_constants.h>
 #include <p2p/base/port.h>
 #include <p2p/base/port_allocator.h>
-#include <p2p/client/basic_port_allocator.h>
 #include <rtc_base/logging.h>
 #include <rtc_base/thread.h>
 
@@ -32,8 +23,7 @@
 #include <utility>
 
 #include "communication/stennic/sdp/media_description.h"
-#include "platform/rtc/LoopbackNetworkManager.h"
-#include "platform/rtc/LoopbackPeerProbe.h"
+#include "platform/rtc/LoopbackEndpoint.h"
 #include "protos/wire/chat/frontend/tolvanes/data_channel_rpc.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/media.pb.h"
 #include "tools/local-meetings/LocalKvozBackend.h"
@@ -131,12 +121,9 @@ class MediaPeerStatsCallback : public webrtc::RTCStatsCollectorCallback {
 struct MediaPeer::Impl {
   LocalKvozBackend& backend;
   MediaPeerOptions options;
-  platform::rtc::PeerThreads threads;
-  std::unique_ptr<webrtc::TaskQueueFactory> taskQueues;
-  rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory;
-  // Network thread only.
-  std::unique_ptr<platform::rtc::LoopbackNetworkManager> network;
-  std::unique_ptr<rtc::BasicPacketSocketFactory> sockets;
+  // Factory, threads and the 127.0.0.1 network; null when libwebrtc could
+  // not make the factory (every add is refused then).
+  std::unique_ptr<platform::rtc::LoopbackEndpoint> endpoint;
   std::unique_ptr<rtc::Thread> frames;  // synthetic video
   // Runs "dcrpc" calls against the back end: they take its lock, which the
   // signalling thread never may.
@@ -202,11 +189,12 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
     config.sdp_semantics = webrtc::SdpSemantics::kPlanB_DEPRECATED;
     config.tcp_candidate_policy = webrtc::PeerConnectionInterface::kTcpCandidatePolicyDisabled;
     webrtc::PeerConnectionDependencies deps(this);
-    auto allocator = std::make_unique<cricket::BasicPortAllocator>(impl_->network.get(), impl_->sockets.get());
+    auto allocator = impl_->endpoint->makeAllocator();
     allocator->set_flags(allocator->flags() | cricket::PORTALLOCATOR_DISABLE_TCP |
                          cricket::PORTALLOCATOR_DISABLE_STUN | cricket::PORTALLOCATOR_DISABLE_RELAY);
     deps.allocator = std::move(allocator);
-    auto created = impl_->factory->CreatePeerConnectionOrError(config, std::move(deps));
+    webrtc::PeerConnectionFactoryInterface& factory = impl_->endpoint->factory();
+    auto created = factory.CreatePeerConnectionOrError(config, std::move(deps));
     if (!created.ok()) {
       RTC_LOG(LS_ERROR) << "Media peer: no peer connection: " << created.error().message();
       return false;
@@ -215,9 +203,9 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
     int participants = std::clamp(impl_->options.syntheticParticipants, 0, kMaxMediaPeerSyntheticParticipants);
     for (int i = 1; i <= participants; ++i) {
       std::string name = "synthetic-" + std::to_string(i);
-      auto audio = impl_->factory->CreateAudioTrack(name + "-audio", impl_->factory->CreateAudioSource({}).get());
+      auto audio = factory.CreateAudioTrack(name + "-audio", factory.CreateAudioSource({}).get());
       auto source = rtc::make_ref_counted<MediaPeerSyntheticVideo>(i);
-      auto video = impl_->factory->CreateVideoTrack(name + "-video", source.get());
+      auto video = factory.CreateVideoTrack(name + "-video", source.get());
       if (!pc_->AddTrack(audio, {name}).ok() || !pc_->AddTrack(video, {name}).ok()) {
         RTC_LOG(LS_ERROR) << "Media peer: cannot add the tracks of " << name;
         continue;
@@ -437,7 +425,7 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
     }
     for (auto& source : sources_) source->stop();
     sources_.clear();
-    answered(false);
+    answered(false, MediaPeerAnswerTrigger::kNone);
   }
 
   void channelChanged(MediaPeerChannelLink* l) {
@@ -479,9 +467,18 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
     impl_->bump();
   }
   void OnIceGatheringChange(webrtc::PeerConnectionInterface::IceGatheringState state) override {
-    if (state == webrtc::PeerConnectionInterface::kIceGatheringComplete) answered(true);
+    if (state == webrtc::PeerConnectionInterface::kIceGatheringComplete)
+      answered(true, MediaPeerAnswerTrigger::kGatheringComplete);
   }
-  void OnIceCandidate(const webrtc::IceCandidateInterface*) override {}
+  // The candidate is in the local description by now. On 127.0.0.1 the
+  // first UDP host candidate is the only one the client can use; gathering
+  // itself completes only after the allocator's later (empty) phases, some
+  // 100 ms on, which every join would wait for.
+  void OnIceCandidate(const webrtc::IceCandidateInterface* candidate) override {
+    const cricket::Candidate& c = candidate->candidate();
+    if (c.type() == cricket::LOCAL_PORT_TYPE && c.protocol() == cricket::UDP_PROTOCOL_NAME)
+      answered(true, MediaPeerAnswerTrigger::kFirstHostCandidate);
+  }
   void OnStandardizedIceConnectionChange(webrtc::PeerConnectionInterface::IceConnectionState state) override {
     info_.iceConnected = state == webrtc::PeerConnectionInterface::kIceConnectionConnected ||
                          state == webrtc::PeerConnectionInterface::kIceConnectionCompleted;
@@ -499,7 +496,7 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
   void offerApplied(webrtc::RTCError error) {
     if (!error.ok() || !pc_) {
       RTC_LOG(LS_ERROR) << "Media peer: client offer refused: " << error.message();
-      return answered(false);
+      return answered(false, MediaPeerAnswerTrigger::kNone);
     }
     std::weak_ptr<MediaPeerSession> weak = weak_from_this();
     pc_->CreateAnswer(rtc::make_ref_counted<MediaPeerCreateAnswer>(
@@ -514,15 +511,27 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
   void answerCreated(std::unique_ptr<webrtc::SessionDescriptionInterface> answer, webrtc::RTCError error) {
     if (!answer || !pc_) {
       RTC_LOG(LS_ERROR) << "Media peer: no answer: " << error.message();
-      return answered(false);
+      return answered(false, MediaPeerAnswerTrigger::kNone);
     }
     std::weak_ptr<MediaPeerSession> weak = weak_from_this();
     pc_->SetLocalDescription(std::move(answer), rtc::make_ref_counted<MediaPeerSetLocal>([weak](webrtc::RTCError e) {
       auto self = weak.lock();
-      if (!self || e.ok()) return;
+      if (!self) return;
+      if (e.ok()) return self->armCandidateWait();
       RTC_LOG(LS_ERROR) << "Media peer: answer refused: " << e.message();
-      self->answered(false);
+      self->answered(false, MediaPeerAnswerTrigger::kNone);
     }));
+  }
+
+  // Should no host candidate come, the answer still goes, with whatever was
+  // gathered, rather than the add failing.
+  void armCandidateWait() {
+    std::weak_ptr<MediaPeerSession> weak = weak_from_this();
+    rtc::Thread::Current()->PostDelayedTask(
+        [weak] {
+          if (auto self = weak.lock()) self->answered(true, MediaPeerAnswerTrigger::kCandidateWait);
+        },
+        webrtc::TimeDelta::Millis(std::clamp<int64_t>(impl_->options.candidateWait.count(), 0, 3600 * 1000)));
   }
 
   // A bound session whose client is gone is removed from the back end (on
@@ -539,9 +548,10 @@ class MediaPeerSession : public webrtc::PeerConnectionObserver,
     });
   }
 
-  void answered(bool ok) {
+  void answered(bool ok, MediaPeerAnswerTrigger trigger) {
     if (answeredSet_) return;
     answeredSet_ = true;
+    info_.answeredOn = trigger;
     answered_.set_value(ok);
   }
 
@@ -628,52 +638,31 @@ void MediaPeerChannelLink::OnMessage(const webrtc::DataBuffer& buffer) {
 }  // namespace
 
 bool MediaPeer::Impl::start() {
-  threads = platform::rtc::PeerThreads::start("Media Peer");
-  taskQueues = webrtc::CreateDefaultTaskQueueFactory();
-  // Pulsed noise in, playout pulled and dropped: no sound device needed.
-  auto adm = threads.worker->BlockingCall([&] {
-    return webrtc::TestAudioDeviceModule::Create(taskQueues.get(),
-                                                 webrtc::TestAudioDeviceModule::CreatePulsedNoiseCapturer(1000, 48000),
-                                                 webrtc::TestAudioDeviceModule::CreateDiscardRenderer(48000));
-  });
   rpc = rtc::Thread::Create();
   rpc->SetName("Media Peer RPC", nullptr);
   rpc->Start();
   frames = rtc::Thread::Create();
   frames->SetName("Media Peer Frames", nullptr);
   frames->Start();
-  threads.network->BlockingCall([&] {
-    network = std::make_unique<platform::rtc::LoopbackNetworkManager>();
-    sockets = std::make_unique<rtc::BasicPacketSocketFactory>(threads.network->socketserver());
-  });
-  factory = threads.signaling->BlockingCall([&] {
-    return webrtc::CreatePeerConnectionFactory(
-        threads.network.get(), threads.worker.get(), threads.signaling.get(), adm,
-        webrtc::CreateBuiltinAudioEncoderFactory(), webrtc::CreateBuiltinAudioDecoderFactory(),
-        webrtc::CreateBuiltinVideoEncoderFactory(), webrtc::CreateBuiltinVideoDecoderFactory(), nullptr, nullptr);
-  });
-  if (!factory) RTC_LOG(LS_ERROR) << "Media peer: no peer-connection factory; adds will be refused.";
-  return factory != nullptr;
+  endpoint = platform::rtc::LoopbackEndpoint::start("Media Peer");
+  if (!endpoint) RTC_LOG(LS_ERROR) << "Media peer: no peer-connection factory; adds will be refused.";
+  return endpoint != nullptr;
 }
 
 void MediaPeer::Impl::shutdown() {
-  if (!threads.signaling) return;
-  threads.signaling->BlockingCall([&] {
-    for (auto* sessions : {&pending, &bound})
-      for (auto& [key, session] : *sessions) session->release();
-    pending.clear();
-    bound.clear();
-  });
+  if (endpoint) {
+    endpoint->onSignaling([&] {
+      for (auto* sessions : {&pending, &bound})
+        for (auto& [key, session] : *sessions) session->release();
+      pending.clear();
+      bound.clear();
+    });
+  }
   // No session is left to hand it calls; what it still answers finds none.
   rpc.reset();
-  threads.signaling->BlockingCall([&] { factory = nullptr; });
-  threads.network->BlockingCall([&] {
-    sockets.reset();
-    network.reset();
-  });
   frames.reset();
-  // Stopped in the order the threads' own destructor keeps.
-  platform::rtc::PeerThreads stopping = std::move(threads);
+  // The factory, the network and the threads, in that order.
+  endpoint.reset();
 }
 
 bool MediaPeer::Impl::provide(const mediapeer_tv::MediaSession& client, mediapeer_tv::MediaContent* server) {
@@ -687,7 +676,7 @@ bool MediaPeer::Impl::provide(const mediapeer_tv::MediaSession& client, mediapee
     }
     withholdCandidates = withhold;
   }
-  if (!factory) return false;
+  if (!endpoint) return false;
   if (client.client_content_size() == 0) {
     RTC_LOG(LS_ERROR) << "Media peer: add without client content refused.";
     return false;
@@ -707,10 +696,10 @@ bool MediaPeer::Impl::provide(const mediapeer_tv::MediaSession& client, mediapee
 
   auto session = std::make_shared<MediaPeerSession>(this);
   std::future<bool> answer = session->answerFuture();
-  bool started = threads.signaling->BlockingCall([&] { return session->start(std::move(offer)); });
+  bool started = endpoint->onSignaling([&] { return session->start(std::move(offer)); });
   bool inTime = started && answer.wait_for(options.gatherTimeout) == std::future_status::ready;
   bool ready = inTime && answer.get();
-  return threads.signaling->BlockingCall([&] {
+  return endpoint->onSignaling([&] {
     if (!ready || !session->fillServerContent(server, withholdCandidates)) {
       if (started && !inTime) RTC_LOG(LS_ERROR) << "Media peer: no answer in time; add refused.";
       session->release();
@@ -726,8 +715,8 @@ void MediaPeer::Impl::sessionChanged(const std::string& sessionId) {
   std::vector<mediapeer_tv::MediaStream> announce;
   {
     std::lock_guard<std::mutex> lock(callMutex);
-    if (stopped) return;
-    bool owned = threads.signaling->BlockingCall([&] {
+    if (stopped || !endpoint) return;
+    bool owned = endpoint->onSignaling([&] {
       if (bound.count(sessionId)) return true;
       if (!stored || stored->server_content_size() == 0) return false;
       auto it = pending.find(stored->server_content(0).transport().username());
@@ -743,7 +732,7 @@ void MediaPeer::Impl::sessionChanged(const std::string& sessionId) {
     if (!owned) return;
     std::vector<std::string> batches = backend.takePushBatches(sessionId);
     bool removed = !stored.has_value();
-    threads.signaling->PostTask([this, sessionId, batches = std::move(batches), removed]() mutable {
+    endpoint->signaling().PostTask([this, sessionId, batches = std::move(batches), removed]() mutable {
       if (MediaPeerSession* session = find(sessionId)) session->deliver(std::move(batches), removed);
     });
   }
@@ -814,7 +803,7 @@ void MediaPeer::Impl::answerRpc(const std::string& sessionId, const std::string&
       answer.mutable_media_stream_modify_response()->CopyFrom(*response);
     }
   }
-  threads.signaling->PostTask([this, sessionId, bytes = answer.SerializeAsString()] {
+  endpoint->signaling().PostTask([this, sessionId, bytes = answer.SerializeAsString()] {
     MediaPeerSession* session = find(sessionId);
     if (session && !session->sendBinary(kMediaPeerRpcLabel, bytes))
       RTC_LOG(LS_WARNING) << "Media peer: dcrpc answer to " << sessionId << " not sent.";
@@ -845,7 +834,7 @@ MediaPeer::~MediaPeer() {
   impl_->shutdown();
 }
 
-bool MediaPeer::ok() const { return impl_->factory != nullptr; }
+bool MediaPeer::ok() const { return impl_->endpoint != nullptr; }
 
 void MediaPeer::refuseNextAdds(int count) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
@@ -863,25 +852,29 @@ void MediaPeer::withholdCandidates(bool withhold) {
 }
 
 bool MediaPeer::closeChannel(const std::string& sessionId, const std::string& label) {
-  return impl_->threads.signaling->BlockingCall([&] {
+  if (!impl_->endpoint) return false;
+  return impl_->endpoint->onSignaling([&] {
     MediaPeerSession* session = impl_->find(sessionId);
     return session && session->closeChannel(label);
   });
 }
 
 bool MediaPeer::send(const std::string& sessionId, const std::string& label, const std::string& message) {
-  return impl_->threads.signaling->BlockingCall([&] {
+  if (!impl_->endpoint) return false;
+  return impl_->endpoint->onSignaling([&] {
     MediaPeerSession* session = impl_->find(sessionId);
     return session && session->send(label, message);
   });
 }
 
 std::vector<std::string> MediaPeer::sessionIds() const {
-  return impl_->threads.signaling->BlockingCall([&] { return impl_->order; });
+  if (!impl_->endpoint) return {};
+  return impl_->endpoint->onSignaling([&] { return impl_->order; });
 }
 
 std::optional<MediaPeerSessionInfo> MediaPeer::info(const std::string& sessionId) const {
-  return impl_->threads.signaling->BlockingCall([&]() -> std::optional<MediaPeerSessionInfo> {
+  if (!impl_->endpoint) return std::nullopt;
+  return impl_->endpoint->onSignaling([&]() -> std::optional<MediaPeerSessionInfo> {
     MediaPeerSession* session = impl_->find(sessionId);
     if (!session) return std::nullopt;
     return session->info();
@@ -889,9 +882,10 @@ std::optional<MediaPeerSessionInfo> MediaPeer::info(const std::string& sessionId
 }
 
 std::optional<uint64_t> MediaPeer::upstreamRtpPackets(const std::string& sessionId) const {
+  if (!impl_->endpoint) return std::nullopt;
   auto counted = std::make_shared<std::promise<std::optional<uint64_t>>>();
   auto future = counted->get_future();
-  impl_->threads.signaling->PostTask([impl = impl_.get(), sessionId, counted] {
+  impl_->endpoint->signaling().PostTask([impl = impl_.get(), sessionId, counted] {
     MediaPeerSession* session = impl->find(sessionId);
     if (!session) return counted->set_value(std::nullopt);
     session->countUpstreamRtp([counted](uint64_t packets) { counted->set_value(packets); });

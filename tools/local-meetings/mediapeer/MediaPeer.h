@@ -5,7 +5,8 @@
 //
 // Per add, the client's content becomes a remote offer; the peer's own peer
 // connection (its own factory and threads, 127.0.0.1 only, no STUN or TURN)
-// answers, and once its candidates are gathered the answer goes back as the
+// answers, and as soon as its first UDP host candidate is gathered (on
+// 127.0.0.1 the only one the client can reach) the answer goes back as the
 // session's server content. When the back end has numbered the session's
 // channels the peer opens them as negotiated channels (the push channel among
 // them) and accepts whatever the client opens in-band. The session's push
@@ -56,6 +57,9 @@ inline constexpr int kMaxMediaPeerSyntheticParticipants = 16;
 struct MediaPeerOptions {
   // How long an add waits for the answer and its candidates.
   std::chrono::milliseconds gatherTimeout{10000};
+  // How long the answer, once made, waits for a first UDP host candidate
+  // (or the end of gathering) before it goes with what was gathered.
+  std::chrono::milliseconds candidateWait{1000};
   // How long a removed session's channels may take to close before the
   // connection is closed anyway.
   std::chrono::milliseconds closeTimeout{5000};
@@ -79,8 +83,12 @@ struct MediaPeerChannel {
   std::vector<std::string> received;  // the last kMaxKeptMessages messages
 };
 
+// What let the answer go.
+enum class MediaPeerAnswerTrigger { kNone, kFirstHostCandidate, kGatheringComplete, kCandidateWait };
+
 struct MediaPeerSessionInfo {
   std::string sessionId;
+  MediaPeerAnswerTrigger answeredOn = MediaPeerAnswerTrigger::kNone;
   bool iceConnected = false;   // ICE connected or completed
   bool connected = false;      // ICE and DTLS up
   bool failed = false;         // the connection failed

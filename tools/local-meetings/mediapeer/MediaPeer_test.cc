@@ -1,23 +1,14 @@
 #include "tools/local-meetings/mediapeer/MediaPeer.h"
 
-#include <api/audio_codecs/builtin_audio_decoder_factory.h>
-#include <api/audio_codecs/builtin_audio_encoder_factory.h>
-#include <api/create_peerconnection_factory.h>
 #include <api/jsep.h>
 #include <api/media_stream_interface.h>
 #include <api/peer_connection_interface.h>
 #include <api/set_local_description_observer_interface.h>
 #include <api/set_remote_description_observer_interface.h>
-#include <api/task_queue/default_task_queue_factory.h>
-#include <api/video_codecs/builtin_video_decoder_factory.h>
-#include <api/video_codecs/builtin_video_encoder_factory.h>
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <modules/audio_device/include/test_audio_device.h>
 #include <netinet/in.h>
-#include <p2p/base/basic_packet_socket_factory.h>
-#include <p2p/client/basic_port_allocator.h>
 #include <rtc_base/thread.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,8 +26,7 @@
 
 #include "communication/stennic/meetings_conversion/session_proto_converter.h"
 #include "communication/stennic/sdp/media_description.h"
-#include "platform/rtc/LoopbackNetworkManager.h"
-#include "platform/rtc/LoopbackPeerProbe.h"
+#include "platform/rtc/LoopbackEndpoint.h"
 #include "protos/wire/chat/frontend/tolvanes/data_channel_rpc.pb.h"
 #include "protos/wire/chat/frontend/tolvanes/logs_channel.pb.h"
 #include "protos/wire/communication/media/viewer/viewer.pb.h"
@@ -144,27 +134,16 @@ class MediaPeerTestClient : public webrtc::PeerConnectionObserver {
 
   explicit MediaPeerTestClient(bool sendAudio = false) {
     media.owner = this;
-    threads_ = platform::rtc::PeerThreads::start("Media Peer Test Client");
-    taskQueues_ = webrtc::CreateDefaultTaskQueueFactory();
-    auto adm = threads_.worker->BlockingCall([&] {
-      return webrtc::TestAudioDeviceModule::Create(taskQueues_.get(),
-                                                   webrtc::TestAudioDeviceModule::CreatePulsedNoiseCapturer(1000, 48000),
-                                                   webrtc::TestAudioDeviceModule::CreateDiscardRenderer(48000));
-    });
-    threads_.network->BlockingCall([&] {
-      network_ = std::make_unique<platform::rtc::LoopbackNetworkManager>();
-      sockets_ = std::make_unique<rtc::BasicPacketSocketFactory>(threads_.network->socketserver());
-    });
-    threads_.signaling->BlockingCall([&] {
-      factory_ = webrtc::CreatePeerConnectionFactory(
-          threads_.network.get(), threads_.worker.get(), threads_.signaling.get(), adm,
-          webrtc::CreateBuiltinAudioEncoderFactory(), webrtc::CreateBuiltinAudioDecoderFactory(),
-          webrtc::CreateBuiltinVideoEncoderFactory(), webrtc::CreateBuiltinVideoDecoderFactory(), nullptr, nullptr);
+    endpoint_ = platform::rtc::LoopbackEndpoint::start("Media Peer Test Client");
+    if (!endpoint_) {
+      ADD_FAILURE() << "no peer-connection factory";
+      return;
+    }
+    endpoint_->onSignaling([&] {
+      factory_ = &endpoint_->factory();
       webrtc::PeerConnectionInterface::RTCConfiguration config;
       config.sdp_semantics = webrtc::SdpSemantics::kPlanB_DEPRECATED;
-      webrtc::PeerConnectionDependencies deps(this);
-      deps.allocator = std::make_unique<cricket::BasicPortAllocator>(network_.get(), sockets_.get());
-      auto created = factory_->CreatePeerConnectionOrError(config, std::move(deps));
+      auto created = endpoint_->createPeerConnection(config, this);
       ASSERT_TRUE(created.ok()) << created.error().message();
       pc_ = created.MoveValue();
       if (sendAudio) {
@@ -178,7 +157,8 @@ class MediaPeerTestClient : public webrtc::PeerConnectionObserver {
   }
 
   ~MediaPeerTestClient() override {
-    threads_.signaling->BlockingCall([&] {
+    if (!endpoint_) return;
+    endpoint_->onSignaling([&] {
       for (auto& track : tracks_) {
         if (track->kind() == webrtc::MediaStreamTrackInterface::kVideoKind)
           static_cast<webrtc::VideoTrackInterface*>(track.get())->RemoveSink(&media);
@@ -190,11 +170,6 @@ class MediaPeerTestClient : public webrtc::PeerConnectionObserver {
       channels_.clear();
       if (pc_) pc_->Close();
       pc_ = nullptr;
-      factory_ = nullptr;
-    });
-    threads_.network->BlockingCall([&] {
-      sockets_.reset();
-      network_.reset();
     });
   }
 
@@ -203,7 +178,7 @@ class MediaPeerTestClient : public webrtc::PeerConnectionObserver {
   tv::MediaSessionAddRequest addRequest(bool gzipPushes, const std::vector<std::string>& moreLabels = {}) {
     std::promise<std::string> done;
     auto future = done.get_future();
-    threads_.signaling->BlockingCall([&] {
+    endpoint_->onSignaling([&] {
       webrtc::PeerConnectionInterface::RTCOfferAnswerOptions options;
       options.offer_to_receive_audio = 1;
       options.offer_to_receive_video = 1;
@@ -224,7 +199,7 @@ class MediaPeerTestClient : public webrtc::PeerConnectionObserver {
     tv::MediaSessionAddRequest request;
     tv::MediaSession* session = request.add_resource();
     session->set_type(tv::MediaSession::TYPE_CLOUD);
-    bool converted = threads_.signaling->BlockingCall([&] {
+    bool converted = endpoint_->onSignaling([&] {
       return stennic::sdp::LocalDescriptionToProto(*pc_->local_description()->description(), {}, std::nullopt,
                                                    session);
     });
@@ -264,7 +239,7 @@ class MediaPeerTestClient : public webrtc::PeerConnectionObserver {
     ASSERT_TRUE(stennic::sdp::ParseCandidates(server, &candidates));
     std::promise<std::string> done;
     auto future = done.get_future();
-    threads_.signaling->BlockingCall([&] {
+    endpoint_->onSignaling([&] {
       std::string mid = description->contents().front().name;
       pc_->SetRemoteDescription(
           webrtc::CreateSessionDescription(webrtc::SdpType::kAnswer, "1", "1", std::move(description)),
@@ -293,7 +268,7 @@ class MediaPeerTestClient : public webrtc::PeerConnectionObserver {
   // Closes the connection as a leaving client does, without a word to the
   // back end.
   void close() {
-    threads_.signaling->BlockingCall([&] {
+    endpoint_->onSignaling([&] {
       if (pc_) pc_->Close();
     });
   }
@@ -323,7 +298,7 @@ class MediaPeerTestClient : public webrtc::PeerConnectionObserver {
     return it == channels_.end() ? std::vector<std::string>() : it->second->messages;
   }
   void send(const std::string& label, const std::string& text) {
-    threads_.signaling->BlockingCall([&] { channels_.at(label)->channel->Send(webrtc::DataBuffer(text)); });
+    endpoint_->onSignaling([&] { channels_.at(label)->channel->Send(webrtc::DataBuffer(text)); });
   }
 
   // Received audio and video of the streams edited in.
@@ -388,11 +363,8 @@ class MediaPeerTestClient : public webrtc::PeerConnectionObserver {
     channels_[channel->label()] = std::move(wrapped);
   }
 
-  platform::rtc::PeerThreads threads_;
-  std::unique_ptr<webrtc::TaskQueueFactory> taskQueues_;
-  std::unique_ptr<platform::rtc::LoopbackNetworkManager> network_;
-  std::unique_ptr<rtc::BasicPacketSocketFactory> sockets_;
-  rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory_;
+  std::unique_ptr<platform::rtc::LoopbackEndpoint> endpoint_;
+  webrtc::PeerConnectionFactoryInterface* factory_ = nullptr;  // the endpoint's
   rtc::scoped_refptr<webrtc::PeerConnectionInterface> pc_;
   std::map<std::string, std::unique_ptr<Channel>> channels_;
   std::vector<rtc::scoped_refptr<webrtc::MediaStreamTrackInterface>> tracks_;
@@ -495,6 +467,9 @@ TEST_P(MediaPeerPushTest, AClientConnectsOpensEveryChannelAndGetsItsQueuedPushes
   ASSERT_GT(content.transport().candidate_size(), 0);
   for (const auto& candidate : content.transport().candidate()) EXPECT_EQ(candidate.ip(), "127.0.0.1");
   for (const auto& channel : session->data_channels()) EXPECT_GE(channel.id(), kMediaPeerFirstChannelId);
+  // The answer went with the first host candidate, not after the allocator
+  // finished its remaining (empty) phases.
+  EXPECT_EQ(peer_.info(id)->answeredOn, MediaPeerAnswerTrigger::kFirstHostCandidate);
 
   // Connected, every channel open on both sides, the in-band one accepted.
   ASSERT_TRUE(client.waitFor([&] {
