@@ -35,9 +35,43 @@ class FakeCallContext : public CallContext, public PSObject {
     status_ = CallContextStatus::leaving;
   }
 
+  MeetingUUID callUUID() const override { return callID_->uuid(); }
+  const std::string& participantLogID() const override { return callID_->metadata().participantLogID(); }
+  GreenRoomKnockingState greenRoomKnockingState() const override { return knockingState; }
+  bool isInGreenRoom() const override { return inGreenRoom; }
+  std::optional<Date> joinedDate() const override { return joined; }
+  std::optional<Date> startDate() const override { return started; }
+  const AckedStreams& ackedStreams() const override { return ackedStreams_; }
+  bool isJoiningToShareScreen() const override { return joiningToShareScreen; }
+  void setIsJoiningToShareScreen(bool value) override { joiningToShareScreen = value; }
+  std::shared_ptr<CallContextDelegate> delegate() const override { return delegate_.lock(); }
+  void setDelegate(const std::shared_ptr<CallContextDelegate>& delegate) override { delegate_ = delegate; }
+  bool wasQueued() const override { return wasQueued_; }
+  void setWasQueued(bool value) override { wasQueued_ = value; }
+  void join() override { ++joinCount; }
+  void joinGreenroom() override { ++joinGreenroomCount; }
+  void createMeetingDevice(std::function<void()> completion) override {
+    ++createMeetingDeviceCount;
+    if (completion) completion();
+  }
+  void updateAudioState() override { ++updateAudioStateCount; }
+  void lonelyMeetingExtended() override {}
+  DenoiserState denoiserState() const override { return denoiser; }
+  void setCloudDenoiserEnabled(bool enabled) override { denoiser = enabled ? DenoiserState::enabled() : DenoiserState::disabled(DenoiserState::DisabledReason::manuallyDisabled); }
+
   void setStatus(CallContextStatus status) { status_ = status; }
 
   std::vector<uint64_t> leaveReasons;
+  GreenRoomKnockingState knockingState = GreenRoomKnockingState::none;
+  bool inGreenRoom = false;
+  std::optional<Date> joined;
+  std::optional<Date> started;
+  bool joiningToShareScreen = false;
+  DenoiserState denoiser = DenoiserState::disabled(DenoiserState::DisabledReason::unavailable);
+  int joinCount = 0;
+  int joinGreenroomCount = 0;
+  int createMeetingDeviceCount = 0;
+  int updateAudioStateCount = 0;
 
  private:
   EUKAccountIDRef accountID_;
@@ -45,6 +79,9 @@ class FakeCallContext : public CallContext, public PSObject {
   CallContextStatus status_ = CallContextStatus::initial;
   bool isUsingCaptions_ = false;
   bool shouldPlaySoundOnJoin_ = false;
+  AckedStreams ackedStreams_;
+  std::weak_ptr<CallContextDelegate> delegate_;
+  bool wasQueued_ = false;
 };
 
 // Makes FakeCallContexts with call ids of a fixed account; records joins.
@@ -61,10 +98,38 @@ class FakeCallContextService : public CallContextService {
   }
   void join(const TUOCallIDRef& callID) override { joined.push_back(callID); }
   void joinGreenroom(const TUOCallIDRef& callID) override { joinedGreenroom.push_back(callID); }
+  orvanda::events::Event<CallContextRef>& callContextCreatedEvent() override { return createdEvent; }
+  orvanda::events::Event<TUOCallIDRef>& callContextReleasedEvent() override { return releasedEvent; }
+  bool isAnyCallContextInGreenRoom() const override {
+    for (const auto& context : contexts) {
+      if (context->isInGreenRoom()) return true;
+    }
+    return false;
+  }
+  CallContextRef makeCallContext(const TUOCallIDRef& callID) override {
+    auto context = std::make_shared<FakeCallContext>(accountID_, callID);
+    contexts.push_back(context);
+    return context;
+  }
+  CallContextRef callContext(const TUOCallIDRef& callID) const override {
+    for (const auto& context : contexts) {
+      if (context->callID()->isEqual(*callID)) return context;
+    }
+    return nullptr;
+  }
+  void leaveCall(const TUOCallIDRef& callID, uint64_t reason) override { left.push_back({callID, reason}); }
+  void createMeetingDevice(const TUOCallIDRef& callID, std::function<void()> completion) override {
+    createdMeetingDevices.push_back(callID);
+    if (completion) completion();
+  }
 
   std::vector<std::shared_ptr<FakeCallContext>> contexts;
   std::vector<TUOCallIDRef> joined;
   std::vector<TUOCallIDRef> joinedGreenroom;
+  std::vector<std::pair<TUOCallIDRef, uint64_t>> left;
+  std::vector<TUOCallIDRef> createdMeetingDevices;
+  orvanda::events::Event<CallContextRef> createdEvent;
+  orvanda::events::Event<TUOCallIDRef> releasedEvent;
 
  private:
   EUKAccountIDRef accountID_;

@@ -1,0 +1,68 @@
+#include "orvandakit/StandIns/CallContextStandIns.h"
+
+#include "app/Logging/EUKLog.h"
+#include "orvandakit/Services/AudioVideo/AVMuteStateEvents.h"
+
+namespace stand_ins {
+
+void AudioManagerStandIn::setCallStatus(int32_t status) {
+  callStatus_ = status;
+  EUK_LOG_INFO("AudioManager (stand-in): call status %d", status);
+}
+
+void CallKitManagerStandIn::reportOutgoingConference(const CallContextRef&) {
+  EUK_LOG_INFO("CallKitManager (stand-in): outgoing conference reported");
+}
+
+void AVMuteStateStandIn::setIsAudioEnabledByUser(bool enabled) {
+  if (audioEnabled_ == enabled) return;
+  audioEnabled_ = enabled;
+  publishEvent(std::make_shared<AudioStateChangedEvent>(enabled));
+}
+
+void AVMuteStateStandIn::setHasAudioPrivilege(bool value) {
+  if (value) return;
+  setIsAudioEnabledByUser(false);
+}
+
+int32_t PermissionManagerStandIn::permissionStatus(int32_t resource) const {
+  return resource == call_context_deps::kPermissionResourceMicrophone ? call_context_deps::kPermissionStatusGranted
+                                                                      : call_context_deps::kPermissionStatusDenied;
+}
+
+void PermissionManagerStandIn::requestPermission(int32_t resource, bool) {
+  EUK_LOG_INFO("PermissionManager (stand-in): permission %d requested, status %d", resource,
+               permissionStatus(resource));
+}
+
+void LatencyMarkReporterStandIn::addMark(int32_t mark) { EUK_LOG_DEBUG("Join latency (stand-in): mark %d", mark); }
+void LatencyMarkReporterStandIn::addAction(int32_t action) {
+  EUK_LOG_DEBUG("Join latency (stand-in): action %d", action);
+}
+void LatencyMarkReporterStandIn::sendReport() { EUK_LOG_DEBUG("Join latency (stand-in): report"); }
+
+Promise<std::vector<call_context_deps::InviteResponse>> InviteManagerStandIn::invite(
+    const std::vector<std::string>& callees) {
+  EUK_LOG_INFO("InviteManager (stand-in): %d invitation(s) sent", static_cast<int32_t>(callees.size()));
+  return Promise<std::vector<call_context_deps::InviteResponse>>::withValue(
+      std::vector<call_context_deps::InviteResponse>(callees.size()));
+}
+
+}  // namespace stand_ins
+
+void TUOAddCallContextStandInBindings(SRLBindingsModuleBuilder& builder) {
+  using namespace call_context_deps;
+  builder.bind<AudioManager, stand_ins::AudioManagerStandIn>();
+  builder.bind<CallKitManager, stand_ins::CallKitManagerStandIn>();
+  builder.bind<PictureInPictureManager, stand_ins::PictureInPictureManagerStandIn>();
+  builder.bind<PermissionManager, stand_ins::PermissionManagerStandIn>();
+  builder.bind<BackgroundTasks, stand_ins::BackgroundTasksStandIn>();
+  builder.bind<AudioDenoiserManager, stand_ins::AudioDenoiserManagerStandIn>();
+  builder.bind<DenoiserSettings, stand_ins::DenoiserSettingsStandIn>();
+  builder.bind<DisplayNameManager, stand_ins::DisplayNameManagerStandIn>();
+  builder.bind<AVMuteState, stand_ins::AVMuteStateStandIn>();
+  builder.bind<CallParticipants, stand_ins::CallParticipantsStandIn>();
+  builder.bind<LocalParticipantPrivileges, stand_ins::LocalParticipantPrivilegesStandIn>();
+  builder.bind<LatencyMarkReporter, stand_ins::LatencyMarkReporterStandIn>();
+  builder.bind<InviteManager, stand_ins::InviteManagerStandIn>();
+}

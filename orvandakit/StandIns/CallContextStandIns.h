@@ -1,0 +1,187 @@
+#pragma once
+
+// Neutral stand-ins for the services of later subsystems that the call
+// context and its service read. Each keeps the state and publishes the
+// events the call context reads; everything else only logs. Each is removed
+// when the subsystem it stands for lands.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/PubSub/PSObject.h"
+#include "app/ServiceRegistry/SRLBindings.h"
+#include "app/ServiceRegistry/SRLBindingsModule.h"
+#include "orvandakit/Services/CallContextService/Implementation/CallContextNeighbours.h"
+
+namespace stand_ins {
+
+// Until the call controls and audio/video state land: the audio manager.
+class AudioManagerStandIn final : public call_context_deps::AudioManager, public PSObject {
+ public:
+  int32_t callStatus() const override { return callStatus_; }
+  void setCallStatus(int32_t status) override;
+  bool isIncomingAudioPlayoutMuted() const override { return false; }
+
+ private:
+  int32_t callStatus_ = 0;
+};
+
+// Until the system call integration lands: no system call is ever active.
+class CallKitManagerStandIn final : public call_context_deps::CallKitManager, public PSObject {
+ public:
+  bool hasActiveCalls() const override { return false; }
+  void reportOutgoingConference(const CallContextRef& callContext) override;
+};
+
+// Until screen sharing and picture in picture land: no call is shown there.
+class PictureInPictureManagerStandIn final : public call_context_deps::PictureInPictureManager {
+ public:
+  TUOCallIDRef currentCallID() const override { return nullptr; }
+  void addTransitionObserver(const std::shared_ptr<call_context_deps::PictureInPictureTransitionObserver>&) override {}
+};
+
+// Until the call controls and audio/video state land: the microphone is on
+// (its permission is granted) and the camera off (its permission is denied).
+class AVMuteStateStandIn final : public call_context_deps::AVMuteState, public PSObject {
+ public:
+  bool isAudioEnabled() const override { return audioEnabled_; }
+  void setIsAudioEnabledByUser(bool enabled) override;
+  bool isVideoUnmutedFromCamera() const override { return false; }
+  void setVideoMutedByUser() override {}
+  void setHasAudioPrivilege(bool value) override;
+  void setHasVideoPrivilege(bool value) override {}
+  void setCallJoinedDate(std::optional<CallContext::Date>) override {}
+  void setIsAnotherCallInPictureInPicture(bool value) override { anotherCallInPictureInPicture_ = value; }
+  bool isAnotherCallInPictureInPicture() const override { return anotherCallInPictureInPicture_; }
+
+ private:
+  bool audioEnabled_ = true;
+  bool anotherCallInPictureInPicture_ = false;
+};
+
+// Until the permissions of the small in-call services land: microphone
+// granted, camera denied (until camera capture lands).
+class PermissionManagerStandIn final : public call_context_deps::PermissionManager {
+ public:
+  int32_t permissionStatus(int32_t resource) const override;
+  void requestPermission(int32_t resource, bool showsSettingsDialog) override;
+  void requestNotificationPermissionIfNeeded() override {}
+};
+
+// Until the participants manager lands: nobody else is known in the call.
+class CallParticipantsStandIn final : public call_context_deps::CallParticipants, public PSObject {
+ public:
+  std::vector<std::string> participantAccountIDs() const override { return {}; }
+  int64_t participantsAndViewersCountMax() const override { return 0; }
+  void refreshLocalParticipant() override {}
+  void unsubscribeFromAllPublishers() override {}
+};
+
+// Until the participants manager lands: the local participant may send
+// audio, video and ring invites; no presenting, no cloud denoiser.
+class LocalParticipantPrivilegesStandIn final : public call_context_deps::LocalParticipantPrivileges,
+                                                public PSObject {
+ public:
+  bool canSendAudio() const override { return true; }
+  bool canSendVideo() const override { return true; }
+  bool canPresent() const override { return false; }
+  bool canSendRingInvites() const override { return true; }
+  bool canUseCloudDenoiser() const override { return false; }
+  bool isCloudDenoiserDisabledForEncryption() const override { return false; }
+};
+
+// Until the call controls and audio/video state land: no mobile denoiser.
+class AudioDenoiserManagerStandIn final : public call_context_deps::AudioDenoiserManager {
+ public:
+  bool useMobileDenoiser() const override { return false; }
+  bool initialMobileDenoiserState() const override { return false; }
+  void setInitialCloudDenoiserState(std::optional<bool>) override {}
+  std::optional<int32_t> denoiserStateImpression() const override { return std::nullopt; }
+  std::optional<int32_t> mobileDenoiserImpression() const override { return std::nullopt; }
+};
+
+// Until the settings of the call controls land: the denoiser setting is
+// kept for the run; the account has no user record.
+class DenoiserSettingsStandIn final : public call_context_deps::DenoiserSettings {
+ public:
+  bool isCloudDenoiserSettingEnabled() const override { return enabled_.value_or(false); }
+  bool isCloudDenoiserSettingSpecified() const override { return enabled_.has_value(); }
+  void setCloudDenoiserSettingEnabled(bool enabled) override { enabled_ = enabled; }
+  std::optional<call_context_deps::CloudDenoiserPolicy> cloudDenoiserPolicy() const override {
+    return std::nullopt;
+  }
+
+ private:
+  std::optional<bool> enabled_;
+};
+
+// Until the call statistics land: join-latency marks are only logged.
+class LatencyMarkReporterStandIn final : public call_context_deps::LatencyMarkReporter {
+ public:
+  void addMark(int32_t mark) override;
+  void addAction(int32_t action) override;
+  void setStartTime(CallContext::Date) override {}
+  void sendReport() override;
+};
+
+// Until links, dial-in and invites land: invitations are logged and
+// answered as sent.
+class InviteManagerStandIn final : public call_context_deps::InviteManager, public PSObject {
+ public:
+  Promise<std::vector<call_context_deps::InviteResponse>> invite(const std::vector<std::string>& callees) override;
+};
+
+// Until the app lifecycle lands: background tasks are numbered and never
+// expire (the process is not suspended).
+class BackgroundTasksStandIn final : public call_context_deps::BackgroundTasks {
+ public:
+  uint64_t beginBackgroundTask(std::function<void()> expiration) override { return ++lastIdentifier_; }
+  void endBackgroundTask(uint64_t) override {}
+
+ private:
+  uint64_t lastIdentifier_ = 0;
+};
+
+// Until the neighbouring small services land: keeps the guest's name for
+// the run.
+class DisplayNameManagerStandIn final : public call_context_deps::DisplayNameManager {
+ public:
+  std::optional<std::string> displayName() const override { return name_; }
+  void setDisplayName(std::optional<std::string> name) override { name_ = std::move(name); }
+
+ private:
+  std::optional<std::string> name_;
+};
+
+}  // namespace stand_ins
+
+#define STAND_IN_DECLARATION(Impl, API, Scope)                                                   \
+  template <>                                                                                    \
+  struct SRLImplementationDeclaration<stand_ins::Impl> {                                         \
+    static constexpr char identifier[] = #Impl "_" #API;                                         \
+    static constexpr SRLScopeType scope = (Scope);                                               \
+    static constexpr SRLLifetime lifetime = SRLLifetimeMemoized;                                 \
+    using APIs = SRLTypeList<call_context_deps::API>;                                            \
+    static std::shared_ptr<stand_ins::Impl> make(const SRLFactoryContext<stand_ins::Impl>&) {    \
+      return std::make_shared<stand_ins::Impl>();                                                \
+    }                                                                                            \
+  }
+
+STAND_IN_DECLARATION(AudioManagerStandIn, AudioManager, SRLScopeTypeApplication);
+STAND_IN_DECLARATION(CallKitManagerStandIn, CallKitManager, SRLScopeTypeApplication);
+STAND_IN_DECLARATION(PictureInPictureManagerStandIn, PictureInPictureManager, SRLScopeTypeApplication);
+STAND_IN_DECLARATION(PermissionManagerStandIn, PermissionManager, SRLScopeTypeApplication);
+STAND_IN_DECLARATION(BackgroundTasksStandIn, BackgroundTasks, SRLScopeTypeApplication);
+STAND_IN_DECLARATION(AudioDenoiserManagerStandIn, AudioDenoiserManager, SRLScopeTypeAccount);
+STAND_IN_DECLARATION(DenoiserSettingsStandIn, DenoiserSettings, SRLScopeTypeAccount);
+STAND_IN_DECLARATION(DisplayNameManagerStandIn, DisplayNameManager, SRLScopeTypeAccount);
+STAND_IN_DECLARATION(AVMuteStateStandIn, AVMuteState, SRLScopeTypeAccount | SRLScopeTypeCall);
+STAND_IN_DECLARATION(CallParticipantsStandIn, CallParticipants, SRLScopeTypeAccount | SRLScopeTypeCall);
+STAND_IN_DECLARATION(LocalParticipantPrivilegesStandIn, LocalParticipantPrivileges,
+                     SRLScopeTypeAccount | SRLScopeTypeCall);
+STAND_IN_DECLARATION(LatencyMarkReporterStandIn, LatencyMarkReporter, SRLScopeTypeAccount | SRLScopeTypeCall);
+STAND_IN_DECLARATION(InviteManagerStandIn, InviteManager, SRLScopeTypeAccount | SRLScopeTypeCall);
+
+// Binds every stand-in above.
+void TUOAddCallContextStandInBindings(SRLBindingsModuleBuilder& builder);
