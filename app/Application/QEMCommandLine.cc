@@ -7,9 +7,12 @@
 #include "voskkit/Signaling/WDFEnvironmentUtil.h"
 
 const char* const kQEMCommandLineUsage =
-    "Usage: orvanda [options]\n"
+    "Usage: orvanda [options] [LINK]\n"
     "\n"
-    "Starts the Orvanda meeting client and runs until interrupted (Ctrl-C or SIGTERM).\n"
+    "Starts the Orvanda meeting client and joins the meeting of LINK\n"
+    "(https://HOST/CODE). Without a link it makes an open meeting on an embedded local\n"
+    "meetings service, prints its link and joins it. Ctrl-C or SIGTERM leaves the call and\n"
+    "ends the program (a second one ends it at once).\n"
     "\n"
     "Options:\n"
     "  --help                 show this text and exit\n"
@@ -18,18 +21,53 @@ const char* const kQEMCommandLineUsage =
     "  --quiet                write no log lines to the console\n"
     "  --crash-reporter=KIND  crash set-up to use: 'startup-service' or 'helper'\n"
     "                         (default: as the device flags say; helper when they say nothing)\n"
+    "  --open-url=LINK        the meeting link to join (the same as giving LINK)\n"
+    "  --name=NAME            your name in the meeting when no account is signed in\n"
+    "                         (default: Orvanda guest)\n"
+    "  --leave-after=SECONDS  leave the call and end after SECONDS (default: 30 without a\n"
+    "                         link, never with one)\n"
     "  --meetings-endpoint=HOST:PORT\n"
     "                         meetings back end to use, e.g. 127.0.0.1:50051 for a local one\n"
     "                         (empty: the built-in address; absent: the stored endpoint\n"
-    "                         setting, else the built-in address)\n"
+    "                         setting, else the built-in address); unset: an embedded local\n"
+    "                         meetings service on 127.0.0.1\n"
     "\n"
     "Environment:\n"
-    "  ORVANDA_HOME           data directory (default: $XDG_DATA_HOME/orvanda)\n";
+    "  ORVANDA_HOME           data directory (default: $XDG_DATA_HOME/orvanda)\n"
+    "\n"
+    "Exit status: 0 after a leave that was asked for, 1 when the join failed, 2 for a bad\n"
+    "command line or link.\n";
 
 namespace {
 
 constexpr const char kQEMLogLevelPrefix[] = "--log-level=";
 constexpr const char kQEMMeetingsEndpointPrefix[] = "--meetings-endpoint=";
+constexpr const char kQEMOpenURLPrefix[] = "--open-url=";
+constexpr const char kQEMNamePrefix[] = "--name=";
+constexpr const char kQEMLeaveAfterPrefix[] = "--leave-after=";
+// About a year: far beyond any run, and small enough for every timer.
+constexpr int64_t kQEMLeaveAfterMaxSeconds = 365LL * 24 * 3600;
+constexpr size_t kQEMGuestNameMaxLength = 100;
+
+// Decimal digits only, within 0...kQEMLeaveAfterMaxSeconds.
+std::optional<int64_t> qemCommandLineSeconds(const std::string& text) {
+  if (text.empty() || text.size() > 12) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value > kQEMLeaveAfterMaxSeconds) return std::nullopt;
+  return value;
+}
+
+bool qemCommandLineIsPrintableName(const std::string& name) {
+  if (name.empty() || name.size() > kQEMGuestNameMaxLength) return false;
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  }
+  return true;
+}
 
 bool qemCommandLineStartsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
@@ -72,7 +110,20 @@ WDFBackEnd qemCommandLineBackEnd(EndpointSetting setting) {
 
 QEMCommandLine QEMParseCommandLine(const std::vector<std::string>& args) {
   QEMCommandLine result;
-  for (const std::string& arg : args) {
+  auto setLink = [&result](const std::string& link, const std::string& arg) {
+    if (result.openURL) {
+      result.error = "a second meeting link in '" + arg + "'";
+      return false;
+    }
+    if (link.empty()) {
+      result.error = "no meeting link in '" + arg + "'";
+      return false;
+    }
+    result.openURL = link;
+    return true;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       result.showHelp = true;
       return result;
@@ -96,6 +147,31 @@ QEMCommandLine QEMParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       result.meetingsEndpoint = std::move(endpoint);
+    } else if (qemCommandLineStartsWith(arg, kQEMOpenURLPrefix)) {
+      if (!setLink(arg.substr(sizeof(kQEMOpenURLPrefix) - 1), arg)) return result;
+    } else if (arg == "--open-url") {
+      if (i + 1 >= args.size()) {
+        result.error = "no meeting link after '" + arg + "'";
+        return result;
+      }
+      ++i;
+      if (!setLink(args[i], args[i])) return result;
+    } else if (qemCommandLineStartsWith(arg, kQEMNamePrefix)) {
+      std::string name = arg.substr(sizeof(kQEMNamePrefix) - 1);
+      if (!qemCommandLineIsPrintableName(name)) {
+        result.error = "the name must be 1 to 100 printable characters in '" + arg + "'";
+        return result;
+      }
+      result.guestName = std::move(name);
+    } else if (qemCommandLineStartsWith(arg, kQEMLeaveAfterPrefix)) {
+      const auto seconds = qemCommandLineSeconds(arg.substr(sizeof(kQEMLeaveAfterPrefix) - 1));
+      if (!seconds) {
+        result.error = "SECONDS must be a whole number from 0 to 31536000 in '" + arg + "'";
+        return result;
+      }
+      result.leaveAfterSeconds = *seconds;
+    } else if (!arg.empty() && arg[0] != '-') {
+      if (!setLink(arg, arg)) return result;
     } else {
       result.error = "unknown option '" + arg + "'";
       return result;

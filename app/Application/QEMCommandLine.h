@@ -20,6 +20,14 @@ struct QEMCommandLine {
   // "host:port" of the meetings back end; set but empty means the
   // environment's own address. Unset: the command line says nothing.
   std::optional<std::string> meetingsEndpoint;
+  // The meeting link to join ("orvanda LINK" or --open-url); checked against
+  // the meetings web host before start-up.
+  std::optional<std::string> openURL;
+  // The guest's display name when no account is signed in.
+  std::string guestName = "Orvanda guest";
+  // Leave the call after this many seconds; unset: the program's default
+  // (30 without a link, none with one).
+  std::optional<int64_t> leaveAfterSeconds;
   // Set when the command line is refused.
   std::optional<std::string> error;
 };

@@ -64,6 +64,41 @@ TEST(QEMCommandLineTest, ParsesOptionsAndRefusesBadOnes) {
   }
 }
 
+TEST(QEMCommandLineTest, ParsesTheJoinOptions) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::optional<std::string> link;
+    std::string guestName = "Orvanda guest";
+    std::optional<int64_t> leaveAfter = std::nullopt;
+    bool refused = false;
+  };
+  const Case cases[] = {
+      {"none", {}, std::nullopt},
+      {"bare link", {"https://h/abc"}, "https://h/abc"},
+      {"open-url separate", {"--open-url", "https://h/abc"}, "https://h/abc"},
+      {"open-url joined", {"--open-url=https://h/abc", "--name=Ada L", "--leave-after=3"}, "https://h/abc", "Ada L", 3},
+      {"leave at once", {"--leave-after=0"}, std::nullopt, "Orvanda guest", 0},
+      {"two links", {"https://h/a", "https://h/b"}, std::nullopt, "", std::nullopt, true},
+      {"open-url without link", {"--open-url"}, std::nullopt, "", std::nullopt, true},
+      {"empty open-url", {"--open-url="}, std::nullopt, "", std::nullopt, true},
+      {"negative seconds", {"--leave-after=-1"}, std::nullopt, "", std::nullopt, true},
+      {"fraction", {"--leave-after=1.5"}, std::nullopt, "", std::nullopt, true},
+      {"overflowing seconds", {"--leave-after=99999999999999999999"}, std::nullopt, "", std::nullopt, true},
+      {"empty name", {"--name="}, std::nullopt, "", std::nullopt, true},
+      {"control byte in name", {"--name=a\x1b[2J"}, std::nullopt, "", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QEMCommandLine parsed = QEMParseCommandLine(c.args);
+    EXPECT_EQ(parsed.error.has_value(), c.refused);
+    if (c.refused) continue;
+    EXPECT_EQ(parsed.openURL, c.link);
+    EXPECT_EQ(parsed.guestName, c.guestName);
+    EXPECT_EQ(parsed.leaveAfterSeconds, c.leaveAfter);
+  }
+}
+
 TEST(QEMCommandLineTest, KeepsTheOtherOptions) {
   const QEMCommandLine parsed =
       QEMParseCommandLine({"--log-level=error", "--quiet", "--crash-reporter=helper", "--meetings-endpoint=h:1"});

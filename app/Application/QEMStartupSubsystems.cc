@@ -22,6 +22,7 @@
 #include "orvandakit/Services/Badge/CallGuestBadgeServiceImpl.h"
 #include "orvandakit/Services/BackendConfig/TUOAppConfiguration.h"
 #include "orvandakit/Services/DataExfiltrationProtectionIdentityService/DataExfiltrationProtectionServicesImpl.h"
+#include "orvandakit/Services/CallContextService/Implementation/CallContextServiceImpl.h"
 #include "orvandakit/Services/DeviceExperimentsService/TUODeviceExperimentsServiceImpl.h"
 #include "orvandakit/Services/DeviceExperimentsService/TUODeviceStableFlagsImpl.h"
 #include "orvandakit/Services/DeviceProximityState/DeviceProximityState.h"
@@ -29,6 +30,7 @@
 #include "orvandakit/Services/Experiments/RawMarrowickExperimentsServiceImpl.h"
 #include "orvandakit/Common/EventPublishing/EUKClock.h"
 #include "orvandakit/Services/CallKitHost/CallKitHostServiceImpl.h"
+#include "orvandakit/Services/CallExperiments/CallExperimentsImpl.h"
 #include "orvandakit/Services/InCall/InCallBindings.h"
 #include "orvandakit/Services/InCallSignals/InCallSignalsBindings.h"
 #include "orvandakit/Services/MeetingSpaceMonitor/MeetingSpaceMonitorImpl.h"
@@ -41,6 +43,11 @@
 #include "orvandakit/Services/UserExperimentsService/TUOUserStableFlagsImpl.h"
 #include "orvandakit/Services/UserPermissionService/UserPermissionServiceImpl.h"
 #include "orvandakit/UI/OngoingCallMonitor/OngoingCallMonitorImpl.h"
+#include "orvandakit/StandIns/CallContextStandIns.h"
+#include "orvandakit/Clients/Qem/CallingService/CallingServiceBindings.h"
+#include "app/Application/Join/QEMAppJoin.h"
+#include "orvandakit/Services/VideoCallProvider/VideoCallProviderBindings.h"
+#include "orvandakit/Services/ViewTransition/ViewTransitionServiceImpl.h"
 #include "orvandakit/VoskKitShim/Implementation/MeetingProviderImpl.h"
 #include "qem/Services/BuildConfiguration/QEMBuildSettings.h"
 #include "qem/Services/BuildConfiguration/QEMQemAsVoskConfigurationProviders.h"
@@ -112,6 +119,9 @@ void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& build
   TUOAddMeetingSpaceBindings(builder);
   TUOAddMeetingProviderBindings(builder);
   TUOAddInCallBindings(builder);
+  TUOAddCallContextServiceBindings(builder);
+  TUOAddCallContextStandInBindings(builder);
+  TUOAddCallExperimentsBindings(builder);
   // The call core around the call scope: its clock, the ongoing call, the
   // meeting space and signals of each call, and the call-screen host.
   TUOAddEUKClockBindings(builder);
@@ -121,6 +131,10 @@ void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& build
   TUOAddCallKitCXFactoryBindings(builder);
   TUOAddCallKitHostServiceBindings(builder);
   TUOAddMeetingHelperBindings(builder);
+  TUOAddCallingServiceBindings(builder);
+  QEMAddAppJoinBindings(builder);
+  TUOAddVideoCallProviderBindings(builder);
+  TUOAddViewTransitionServiceBindings(builder);
   // The meetings API's production factory, whose meetings get the call kit's call.
   BOJAddTolvaneCallBindings(builder);
   TUOAddDeviceProximityStateBindings(builder);

@@ -2,9 +2,11 @@
 // and hands over to the process entry.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/Application/Join/QEMAppJoin.h"
 #include "app/Application/QEMCommandLine.h"
 #include "app/Application/QEMProcessEntry.h"
 #include "app/Application/QEMStartupBindings.h"
@@ -25,7 +27,22 @@ int main(int argc, char** argv) {
   }
   // Before any service exists, so every client follows the endpoints.
   QEMApplyStartupEndpoints(commandLine, platform::storage::UserDefaults::standard());
+  // A bad link ends the run before anything starts.
+  QEMAppJoinOptions join;
+  join.link = commandLine.openURL;
+  join.guestName = commandLine.guestName;
+  join.leaveAfterSeconds = commandLine.leaveAfterSeconds;
+  join.embedLocalService = !commandLine.meetingsEndpoint.has_value();
+  if (const auto refusal = QEMPrepareAppJoin(join)) {
+    std::fprintf(stderr, "orvanda: %s\n", refusal->message.c_str());
+    return refusal->exitCode;
+  }
   QEMInstallStartupBindings(commandLine.startup);
   QEMInstallStartupHooks();
-  return QEMProcessEntry(argc, argv);
+  const int mainLoopResult = QEMProcessEntry(argc, argv);
+  // The call kit's threads may still be setting up or tearing down media;
+  // running the static destructors under them (the TLS library's among them)
+  // crashes. Everything worth keeping was written while the loop ran.
+  std::fflush(nullptr);
+  std::_Exit(mainLoopResult != 0 ? mainLoopResult : QEMAppJoinExitCode());
 }
