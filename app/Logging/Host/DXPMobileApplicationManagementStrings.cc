@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/bundle/MainBundle.h"
+
 namespace {
 
 constexpr std::array<const char*, 19> kKeys = {
@@ -35,10 +37,21 @@ std::string DXPTableStringBundle::localizedString(const std::string& key, const 
   return k == t->second.end() ? key : k->second;
 }
 
+namespace {
+
+// The program's resource bundle: the table of the user's language, then the
+// English one; without resources a key reads as itself.
+class DXPMainStringBundle : public DXPStringBundle {
+ public:
+  std::string localizedString(const std::string& key, const std::string& table) const override {
+    return platform::bundle::localizedString(key, table);
+  }
+};
+
+}  // namespace
+
 std::shared_ptr<const DXPStringBundle> DXPLibraryStringBundle() {
-  // The texts ship with the resources; without them a key reads as itself.
-  static const auto* bundle =
-      new std::shared_ptr<const DXPStringBundle>(std::make_shared<DXPTableStringBundle>(DXPTableStringBundle::Tables{}));
+  static const auto* bundle = new std::shared_ptr<const DXPStringBundle>(std::make_shared<DXPMainStringBundle>());
   return *bundle;
 }
 

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/bundle/MainBundle.h"
+
 namespace orvandakit {
 namespace {
 
@@ -26,7 +28,11 @@ std::string localizedString(std::string_view key, std::string_view englishDefaul
   }
   if (lookup) {
     if (auto translated = lookup(key, table)) return *std::move(translated);
+    return std::string(englishDefault);
   }
+  // The bundle's table for the user's language, then its English table; a
+  // program without the table (a test) reads the caller's English text.
+  if (auto text = platform::bundle::MainBundle::main().lookUp(key, table)) return *std::move(text);
   return std::string(englishDefault);
 }
 

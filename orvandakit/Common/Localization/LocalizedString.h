@@ -1,8 +1,8 @@
 #pragma once
 
 // The one way the meeting client's code asks for a user-visible text: by key
-// in the "OrvandaKit" string table, with the English text as default. Until
-// the strings subsystem installs its lookup every key answers its default.
+// in the "OrvandaKit" string table of the main bundle (the user's language,
+// then English), with the caller's English text when no table has the key.
 
 #include <functional>
 #include <optional>
@@ -25,8 +25,8 @@ std::string localizedString(std::string_view key, std::string_view englishDefaul
 // no placeholder).
 std::string formatLocalized(std::string_view format, std::string_view argument);
 
-// Installs the lookup used by localizedString (an empty function restores the
-// defaults). Thread-safe.
+// Installs a lookup used by localizedString in place of the bundle (tests;
+// an empty function restores the bundle). Thread-safe.
 void setLocalizedStringLookup(LocalizedStringLookup lookup);
 
 }  // namespace orvandakit

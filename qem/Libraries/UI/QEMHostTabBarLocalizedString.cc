@@ -1,6 +1,9 @@
 #include "qem/Libraries/UI/QEMHostTabBarLocalizedString.h"
 
 #include <mutex>
+#include <optional>
+
+#include "platform/bundle/MainBundle.h"
 
 namespace {
 
@@ -23,8 +26,9 @@ std::map<std::string, std::string> englishTable() {
 }
 
 std::mutex gMutex;
-std::map<std::string, std::string>& table() {
-  static std::map<std::string, std::string> t = englishTable();
+// A table set by QEMSetHostTabBarStringTable; none reads the main bundle.
+std::optional<std::map<std::string, std::string>>& overrideTable() {
+  static std::optional<std::map<std::string, std::string>> t;
   return t;
 }
 
@@ -33,14 +37,27 @@ std::map<std::string, std::string>& table() {
 std::string QEMHostTabBarLocalizedString(int index) {
   const char* key = keyForIndex(index);
   if (!key) return {};
-  std::lock_guard lock(gMutex);
-  auto it = table().find(key);
-  return it == table().end() ? std::string(key) : it->second;
+  {
+    std::lock_guard lock(gMutex);
+    if (auto& table = overrideTable()) {
+      auto it = table->find(key);
+      return it == table->end() ? std::string(key) : it->second;
+    }
+  }
+  // The bundle's table for the user's language, then its English table,
+  // then the English texts built in (a program without resources).
+  if (auto text = platform::bundle::MainBundle::main().lookUp(key, kQEMHostTabBarStringTable)) return *text;
+  const auto english = englishTable();
+  auto it = english.find(key);
+  return it == english.end() ? std::string(key) : it->second;
 }
 
 void QEMSetHostTabBarStringTable(std::map<std::string, std::string> newTable) {
   std::lock_guard lock(gMutex);
-  table() = std::move(newTable);
+  overrideTable() = std::move(newTable);
 }
 
-void QEMResetHostTabBarStringTable() { QEMSetHostTabBarStringTable(englishTable()); }
+void QEMResetHostTabBarStringTable() {
+  std::lock_guard lock(gMutex);
+  overrideTable().reset();
+}

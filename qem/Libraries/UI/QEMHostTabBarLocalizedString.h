@@ -17,7 +17,7 @@ enum QEMHostTabBarStringIndex : int {
 // the empty string for an unknown index.
 std::string QEMHostTabBarLocalizedString(int index);
 
-// Replaces the table (key -> text) the lookup reads, for another language or
-// for tests. The built-in table holds the English texts.
+// Replaces the table (key -> text) the lookup reads, for tests; the reset
+// returns to the main bundle's table (English texts built in as last resort).
 void QEMSetHostTabBarStringTable(std::map<std::string, std::string> table);
 void QEMResetHostTabBarStringTable();

@@ -1,12 +1,9 @@
 #include "qem/Services/Host/TabBarNavigation/QEMTabBarItemBadge.h"
 
-#include <unicode/msgfmt.h>
-#include <unicode/numfmt.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 
 #include "app/Logging/EUKLog.h"
+#include "i18n/ICUMessageFormat.h"
 #include "qem/Libraries/UI/QEMBrandFonts.h"
 #include "qem/Libraries/UI/QEMHostTabBarLocalizedString.h"
 #include "qem/QEMHostLogMetadata.h"
@@ -92,29 +89,16 @@ void QEMAttachBadgeToTabView(const std::shared_ptr<QEMTabBarItemBadge>& badge,
 }
 
 std::string QEMFormattedBadgeNumber(int64_t count) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icu::Locale::getDefault(), status));
-  if (U_FAILURE(status) || !format) return std::to_string(count);
-  icu::UnicodeString text;
-  format->format(static_cast<int64_t>(count), text);
-  std::string out;
-  text.toUTF8String(out);
-  return out;
+  // Kept per thread: the badge formats on every update.
+  thread_local const i18n::ICUMessageFormat format("{0,number}");
+  std::string out = format.localizedStringWithArguments({count});
+  return out.empty() ? std::to_string(count) : out;
 }
 
 std::string QEMUnreadItemsAccessibilityValue(int64_t count) {
   std::string pattern = QEMHostTabBarLocalizedString(QEMHostTabBarStringUnreadItems);
-  UErrorCode status = U_ZERO_ERROR;
-  icu::MessageFormat format(icu::UnicodeString::fromUTF8(pattern), icu::Locale::getDefault(), status);
-  if (U_FAILURE(status)) return pattern;
-  icu::Formattable arguments[] = {icu::Formattable(static_cast<int64_t>(count))};
-  icu::UnicodeString text;
-  icu::FieldPosition position;
-  format.format(arguments, 1, text, position, status);
-  if (U_FAILURE(status)) return pattern;
-  std::string out;
-  text.toUTF8String(out);
-  return out;
+  std::string out = i18n::ICUMessageFormat(pattern).localizedStringWithArguments({count});
+  return out.empty() ? pattern : out;
 }
 
 namespace {
