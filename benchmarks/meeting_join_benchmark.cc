@@ -5,8 +5,14 @@
 // ratio of the two shows what the model layer costs per join.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <grpcpp/grpcpp.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,7 +23,10 @@
 #include "protos/wire/zintra/rtc/meetings/v1/meeting_device_service.grpc.pb.h"
 #include "protos/wire/zintra/rtc/meetings/v1/meeting_space_service.grpc.pb.h"
 #include "tolvaneskit/Call/BOJLoksetClientDelegate.h"
+#include "tools/local-meetings/LocalKvozBackend.h"
+#include "tools/local-meetings/LocalMeetingsRest.h"
 #include "tools/local-meetings/LocalMeetingsService.h"
+#include "tools/local-meetings/mediapeer/MediaPeer.h"
 #include "voskkit/Meeting/WDFImpressionReporter.h"
 #include "voskkit/Signaling/Collections/WDFDeviceCollectionImpl.h"
 #include "voskkit/Signaling/WDFEnvironmentUtil.h"
@@ -210,5 +219,86 @@ void BM_JoinBareStubs(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_JoinBareStubs)->Unit(benchmark::kMicrosecond);
+
+// The same service's media REST front, media back end and peer, started on
+// first use, for the program's whole join.
+struct JoinBenchMedia {
+  local_meetings::LocalMeetingsRest rest{&joinBenchService()};
+  std::unique_ptr<local_meetings::MediaPeer> peer;
+};
+
+JoinBenchMedia& joinBenchMedia() {
+  static auto* media = [] {
+    auto* m = new JoinBenchMedia();
+    if (m->rest.start() > 0) {
+      joinBenchService().kvoz().install(m->rest);
+      m->peer = std::make_unique<local_meetings::MediaPeer>(joinBenchService().kvoz());
+    }
+    return m;
+  }();
+  return *media;
+}
+
+// Runs the program on a link of the service until it prints "joined";
+// returns the seconds that took (start-up included), or a negative value.
+double joinBenchProgramJoin(const std::string& link) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  char home[] = "/tmp/orvanda-join-bench-XXXXXX";
+  if (!mkdtemp(home)) return -1;
+  const std::string endpoint = "--meetings-endpoint=" + joinBenchService().target();
+  const std::string rest = "--meetings-rest-url=" + joinBenchMedia().rest.baseURL();
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], 1);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 2);
+    close(out[0]);
+    setenv("ORVANDA_HOME", home, 1);
+    execl(ORVANDA_PROGRAM, ORVANDA_PROGRAM, link.c_str(), endpoint.c_str(), rest.c_str(), "--quiet",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  double seconds = -1;
+  char buffer[4096];
+  while (true) {
+    pollfd fd{out[0], POLLIN, 0};
+    if (poll(&fd, 1, 30000) <= 0) break;
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.find("Call status: joined") != std::string::npos) {
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      break;
+    }
+  }
+  kill(child, SIGTERM);
+  while (read(out[0], buffer, sizeof buffer) > 0) {
+  }
+  close(out[0]);
+  waitpid(child, nullptr, 0);
+  return seconds;
+}
+
+// The program's whole join from a link (process start, calling service,
+// call context, meeting, media connection) on the service the joins above
+// use; manual time, one process per iteration.
+void BM_LinkJoinThroughProgram(benchmark::State& state) {
+  if (joinBenchService().port() == 0 || !joinBenchMedia().peer || !joinBenchMedia().peer->ok()) {
+    return state.SkipWithError("service did not start");
+  }
+  JoinBenchSpaces spaces;
+  local_meetings::SpaceRef space;
+  for (auto _ : state) {
+    if (!spaces.next(state, space)) break;
+    const double seconds = joinBenchProgramJoin("https://vosk.zintra.com/" + space.meetingCode);
+    if (seconds < 0) return state.SkipWithError("the program did not join");
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_LinkJoinThroughProgram)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

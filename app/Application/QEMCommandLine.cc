@@ -31,6 +31,9 @@ const char* const kQEMCommandLineUsage =
     "                         (empty: the built-in address; absent: the stored endpoint\n"
     "                         setting, else the built-in address); unset: an embedded local\n"
     "                         meetings service on 127.0.0.1\n"
+    "  --meetings-rest-url=URL\n"
+    "                         media REST base URL (https, or http to this machine), e.g.\n"
+    "                         http://127.0.0.1:8080/tolvanes/v1ios/ (default: the built-in one)\n"
     "\n"
     "Environment:\n"
     "  ORVANDA_HOME           data directory (default: $XDG_DATA_HOME/orvanda)\n"
@@ -42,6 +45,7 @@ namespace {
 
 constexpr const char kQEMLogLevelPrefix[] = "--log-level=";
 constexpr const char kQEMMeetingsEndpointPrefix[] = "--meetings-endpoint=";
+constexpr const char kQEMMeetingsRestURLPrefix[] = "--meetings-rest-url=";
 constexpr const char kQEMOpenURLPrefix[] = "--open-url=";
 constexpr const char kQEMNamePrefix[] = "--name=";
 constexpr const char kQEMLeaveAfterPrefix[] = "--leave-after=";
@@ -147,6 +151,13 @@ QEMCommandLine QEMParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       result.meetingsEndpoint = std::move(endpoint);
+    } else if (qemCommandLineStartsWith(arg, kQEMMeetingsRestURLPrefix)) {
+      std::string url = arg.substr(sizeof(kQEMMeetingsRestURLPrefix) - 1);
+      if (!WDFEnvironmentUtil::isValidLoksetBaseURL(url)) {
+        result.error = "'" + url + "' is no https URL (or http URL of this machine) ending in '/' in '" + arg + "'";
+        return result;
+      }
+      result.meetingsRestURL = std::move(url);
     } else if (qemCommandLineStartsWith(arg, kQEMOpenURLPrefix)) {
       if (!setLink(arg.substr(sizeof(kQEMOpenURLPrefix) - 1), arg)) return result;
     } else if (arg == "--open-url") {
@@ -184,6 +195,7 @@ void QEMApplyCommandLineEndpoints(const QEMCommandLine& commandLine) {
   if (commandLine.meetingsEndpoint) {
     WDFEnvironmentUtil::setEndpointOverride(WDFBackEnd::kMeetings, *commandLine.meetingsEndpoint);
   }
+  if (commandLine.meetingsRestURL) WDFEnvironmentUtil::setLoksetBaseURLOverride(*commandLine.meetingsRestURL);
 }
 
 void QEMApplyStartupEndpoints(const QEMCommandLine& commandLine,

@@ -20,6 +20,8 @@ struct QEMCommandLine {
   // "host:port" of the meetings back end; set but empty means the
   // environment's own address. Unset: the command line says nothing.
   std::optional<std::string> meetingsEndpoint;
+  // The media REST base URL replacing the built-in one.
+  std::optional<std::string> meetingsRestURL;
   // The meeting link to join ("orvanda LINK" or --open-url); checked against
   // the meetings web host before start-up.
   std::optional<std::string> openURL;

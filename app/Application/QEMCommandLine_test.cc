@@ -181,4 +181,21 @@ TEST(QEMCommandLineTest, StartupEndpointsComeFromSettingsAndTheCommandLineWins) 
   }
 }
 
+// The media REST base URL: taken when safe, refused otherwise, and applied
+// as the override every call's REST client follows.
+TEST(QEMCommandLineTest, MeetingsRestURLIsCheckedAndApplied) {
+  const std::string local = "http://127.0.0.1:8080/tolvanes/v1ios/";
+  QEMCommandLine parsed = QEMParseCommandLine({"--meetings-rest-url=" + local});
+  ASSERT_FALSE(parsed.error);
+  EXPECT_EQ(parsed.meetingsRestURL, local);
+  for (const char* bad : {"--meetings-rest-url=http://rest.example.test/x/", "--meetings-rest-url=ftp://127.0.0.1:1/x/",
+                          "--meetings-rest-url="}) {
+    SCOPED_TRACE(bad);
+    EXPECT_TRUE(QEMParseCommandLine({bad}).error);
+  }
+  QEMApplyCommandLineEndpoints(parsed);
+  EXPECT_EQ(WDFEnvironmentUtil::loksetBaseURLForEnvironment(1), local);
+  WDFEnvironmentUtil::setLoksetBaseURLOverride("");
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "voskkit/Meeting/WDFMeetingImpl.h"
 
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 #include "app/Logging/EUKLog.h"
@@ -15,6 +16,7 @@
 #include "tolvaneskit/Call/BOJTolvaneCallInfo.h"
 #include "tolvaneskit/Call/BOJTolvaneCalling.h"
 #include "voskkit/Meeting/WDFMeetingImplInternal.h"
+#include "voskkit/Signaling/WDFEnvironmentUtil.h"
 #include "voskkit/Signaling/WDFMeetingDependenciesFactory.h"
 #include "voskkit/Signaling/WDFStatefulHeaderManager.h"
 #include "voskkit/Usage/WDFBramwispManager.h"
@@ -29,7 +31,27 @@ namespace v1 = zintra::rtc::meetings::v1;
 constexpr int32_t kMeetingImplReleaseEndCause = 0;
 constexpr int32_t kMeetingImplReleaseStartupEventCode = 219;
 
+std::mutex& fallbackAuthDelegateMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::shared_ptr<BOJLoksetClientDelegate>& fallbackAuthDelegateValue() {
+  static auto* delegate = new std::shared_ptr<BOJLoksetClientDelegate>();
+  return *delegate;
+}
+
 }  // namespace
+
+void WDFMeetingImpl::setFallbackAuthDelegate(std::shared_ptr<BOJLoksetClientDelegate> delegate) {
+  std::lock_guard<std::mutex> lock(fallbackAuthDelegateMutex());
+  fallbackAuthDelegateValue() = std::move(delegate);
+}
+
+std::shared_ptr<BOJLoksetClientDelegate> WDFMeetingImpl::fallbackAuthDelegate() {
+  std::lock_guard<std::mutex> lock(fallbackAuthDelegateMutex());
+  return fallbackAuthDelegateValue();
+}
 
 std::shared_ptr<WDFMeetingImpl> WDFMeetingImpl::make(WDFMeetingImplParams params) {
   auto meeting = std::make_shared<WDFMeetingImpl>(std::move(params));
@@ -42,6 +64,13 @@ WDFMeetingImpl::WDFMeetingImpl(WDFMeetingImplParams params) : params_(std::move(
 bool WDFMeetingImpl::initialize() {
   WDFMeetingDependenciesFactory& deps = *params_.dependencies;
   meetingInfo_ = params_.meetingInfo;
+  if (meetingInfo_ && !meetingInfo_->authDelegate) {
+    if (auto fallback = fallbackAuthDelegate()) {
+      auto withDelegate = std::make_shared<WDFMeetingInfo>(*meetingInfo_);
+      withDelegate->authDelegate = std::move(fallback);
+      meetingInfo_ = std::move(withDelegate);
+    }
+  }
   delegate_ = params_.delegate;
   const WDFMeetingInfo& info = *meetingInfo_;
 
@@ -71,6 +100,7 @@ bool WDFMeetingImpl::initialize() {
     callInfo.videoCallOptions = info.videoCallOptions;
     callInfo.participantLogID = info.participantLogID;
     callInfo.guestUserID = info.uuidPerAppInstall.value_or("");
+    callInfo.loksetBaseURL = WDFEnvironmentUtil::loksetBaseURLForEnvironment(info.mediaClientEnvironment);
     callInfo.useManualVideoCaptureSetup = info.useManualVideoCaptureSetup;
     callInfo.impressionBuffer = info.impressionBuffer;
     callInfo.layoutInfoStats = info.layoutInfoStats;

@@ -54,6 +54,7 @@ class BOJTolvaneCallMeetingsPushNotificationEvent;
 class WDFBramwispManager;
 class WDFGRPCClient;
 class WDFMeetingDependenciesFactory;
+class BOJLoksetClientDelegate;
 
 // What a meeting is made from. Everything past |dependencies| is optional:
 // a missing latency reporter (with its usage-log manager), tracer, gRPC
@@ -84,6 +85,11 @@ class WDFMeetingImpl : public PSObject,
   ~WDFMeetingImpl() override;
   // False when no call could be made: such a meeting cannot be used.
   bool initialize();
+
+  // The API delegate of meetings whose information carries none (a program
+  // joining without an account binds a guest's); null clears it.
+  static void setFallbackAuthDelegate(std::shared_ptr<BOJLoksetClientDelegate> delegate);
+  static std::shared_ptr<BOJLoksetClientDelegate> fallbackAuthDelegate();
 
   // ---- WDFMeeting ----
   void joinGreenroom(const WDFMeetingJoinInfo& joinInfo) override;

@@ -1,4 +1,5 @@
 #include "voskkit/Meeting/WDFMeetingImpl.h"
+#include "voskkit/Signaling/WDFEnvironmentUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,42 @@ TEST_F(WDFMeetingImplTest, NoCallMeansNoMeeting) {
   WDFMeetingInfoBuilder builder(lokset);
   builder.videoCallOptions = std::make_shared<const com::zintra::wolk::mediaengines::sdk::VideoCallOptions>();
   EXPECT_EQ(WDFMeetingImpl::make({builder.build(), delegate, deps}), nullptr);
+}
+
+// The call the meeting makes reaches the media REST front of the meeting's
+// environment (or the one set in its place), and a meeting without an
+// account's delegate uses the fallback one everywhere, its own otherwise.
+TEST_F(WDFMeetingImplTest, MadeCallGetsTheRestBaseURLAndTheDelegateInUse) {
+  auto fallback = std::make_shared<FakeLoksetClientDelegate>();
+  struct Case {
+    const char* name;
+    bool ownDelegate;
+    std::string restOverride;
+  };
+  const Case cases[] = {
+      {"own delegate, table URL", true, ""},
+      {"no delegate, overridden URL", false, "http://127.0.0.1:9/tolvanes/v1ios/"},
+  };
+  WDFMeetingImpl::setFallbackAuthDelegate(fallback);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WDFEnvironmentUtil::setLoksetBaseURLOverride(c.restOverride));
+    auto made = std::make_shared<FakeMeetingDependenciesFactory>();
+    WDFMeetingInfoBuilder builder(c.ownDelegate ? std::shared_ptr<BOJLoksetClientDelegate>(lokset) : nullptr);
+    builder.videoCallOptions = std::make_shared<const com::zintra::wolk::mediaengines::sdk::VideoCallOptions>();
+    builder.mediaClientEnvironment = 3;
+    auto info = builder.build();
+    auto made_meeting = WDFMeetingImpl::make({info, delegate, made});
+    ASSERT_TRUE(made_meeting);
+    EXPECT_EQ(made->callLoksetBaseURL, c.restOverride.empty() ? WDFEnvironmentUtil::tolvanesLoksetBaseURLForEnvironment(3)
+                                                               : c.restOverride);
+    const std::shared_ptr<BOJLoksetClientDelegate> expected =
+        c.ownDelegate ? std::shared_ptr<BOJLoksetClientDelegate>(lokset) : fallback;
+    EXPECT_EQ(made->callAuthDelegate, expected);
+    EXPECT_EQ(made_meeting->meetingInfo()->authDelegate, expected);
+  }
+  WDFMeetingImpl::setFallbackAuthDelegate(nullptr);
+  WDFEnvironmentUtil::setLoksetBaseURLOverride("");
 }
 
 TEST_F(WDFMeetingImplTest, PreJoinThenJoinUpdatesTheHiddenDevice) {

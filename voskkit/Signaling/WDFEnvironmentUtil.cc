@@ -17,6 +17,14 @@ std::array<std::string, 3>& environmentOverrides() {
   return overrides;
 }
 
+std::string& loksetBaseURLOverrideValue() {
+  static std::string url;
+  return url;
+}
+
+// Longest REST base URL taken from a setting.
+constexpr size_t kEnvironmentMaxBaseURLLength = 2048;
+
 // The environment's name within a host, per the shared table; the REST
 // column differs in two rows.
 std::string environmentHostLabel(uint64_t environment, bool rest, bool meetings) {
@@ -51,6 +59,45 @@ bool environmentValidPort(const std::string& text) {
 std::string WDFEnvironmentUtil::tolvanesLoksetBaseURLForEnvironment(uint64_t environment) {
   const std::string label = environmentHostLabel(environment, true, true);
   return "https://rest" + (label.empty() ? std::string() : "." + label) + ".orvanda.invalid/tolvanes/v1_meetings/";
+}
+
+std::string WDFEnvironmentUtil::loksetBaseURLForEnvironment(uint64_t environment) {
+  if (std::optional<std::string> url = loksetBaseURLOverride()) return *url;
+  return tolvanesLoksetBaseURLForEnvironment(environment);
+}
+
+bool WDFEnvironmentUtil::setLoksetBaseURLOverride(const std::string& url) {
+  if (!url.empty() && !isValidLoksetBaseURL(url)) return false;
+  std::lock_guard<std::mutex> lock(environmentOverrideMutex());
+  loksetBaseURLOverrideValue() = url;
+  return true;
+}
+
+std::optional<std::string> WDFEnvironmentUtil::loksetBaseURLOverride() {
+  std::lock_guard<std::mutex> lock(environmentOverrideMutex());
+  if (loksetBaseURLOverrideValue().empty()) return std::nullopt;
+  return loksetBaseURLOverrideValue();
+}
+
+bool WDFEnvironmentUtil::isValidLoksetBaseURL(const std::string& url) {
+  if (url.size() > kEnvironmentMaxBaseURLLength) return false;
+  bool secure = url.rfind("https://", 0) == 0;
+  if (!secure && url.rfind("http://", 0) != 0) return false;
+  const size_t authorityStart = secure ? 8 : 7;
+  const size_t pathStart = url.find('/', authorityStart);
+  if (pathStart == std::string::npos || url.back() != '/') return false;
+  for (size_t i = pathStart; i < url.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(url[i]);
+    // A plain path: no query, fragment, escapes, spaces or control bytes.
+    if (c <= ' ' || c >= 0x7f || c == '?' || c == '#' || c == '%' || c == '\\') return false;
+  }
+  if (url.find("/../") != std::string::npos || url.find("/./") != std::string::npos) return false;
+  std::string authority = url.substr(authorityStart, pathStart - authorityStart);
+  const bool hasPort = authority.rfind(':') != std::string::npos && authority.back() != ']';
+  if (!hasPort) authority += ":" + std::to_string(kDefaultPort);
+  if (!isValidEndpointAddress(authority)) return false;
+  // Without TLS only this machine may be reached.
+  return secure || isLoopbackAddress(authority);
 }
 
 std::string WDFEnvironmentUtil::meetingsGRPCHostForEnvironment(uint64_t environment) {

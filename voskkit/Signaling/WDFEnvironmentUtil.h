@@ -17,6 +17,16 @@ class WDFEnvironmentUtil {
   static constexpr int kDefaultPort = 443;
 
   static std::string tolvanesLoksetBaseURLForEnvironment(uint64_t environment);
+  // The media REST base URL a call uses: the override when one is set, else
+  // the table's URL for |environment|.
+  static std::string loksetBaseURLForEnvironment(uint64_t environment);
+  // Replaces the table's media REST base URL for every environment; empty
+  // clears it. Only "https://host[:port]/path/" or, for this machine
+  // (isLoopbackAddress), "http://host:port/path/" is taken: false otherwise,
+  // and the earlier override stays.
+  static bool setLoksetBaseURLOverride(const std::string& url);
+  static std::optional<std::string> loksetBaseURLOverride();
+  static bool isValidLoksetBaseURL(const std::string& url);
   // Host names only, from the table.
   static std::string meetingsGRPCHostForEnvironment(uint64_t environment);
   static std::string lasGRPCHostForEnvironment(uint64_t environment);

@@ -24,8 +24,44 @@ class EndpointOverrideTest : public ::testing::Test {
     for (WDFBackEnd backEnd : {WDFBackEnd::kMeetings, WDFBackEnd::kLAS, WDFBackEnd::kRTCSupport}) {
       WDFEnvironmentUtil::setEndpointOverride(backEnd, "");
     }
+    WDFEnvironmentUtil::setLoksetBaseURLOverride("");
   }
 };
+
+// The media REST base URL a call gets: the table's until a valid override is
+// set; plain HTTP only to this machine; a refused URL keeps the earlier one.
+TEST_F(EndpointOverrideTest, RestBaseURLOverrideTakesOnlySafeURLs) {
+  EXPECT_EQ(WDFEnvironmentUtil::loksetBaseURLForEnvironment(1), WDFEnvironmentUtil::tolvanesLoksetBaseURLForEnvironment(1));
+  struct Case {
+    const char* url;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:8080/tolvanes/v1ios/", true},
+      {"http://[::1]:8080/tolvanes/v1ios/", true},
+      {"http://localhost:80/a/", true},
+      {"https://rest.example.test/tolvanes/v1_meetings/", true},
+      {"https://rest.example.test:8443/x/", true},
+      {"http://rest.example.test/tolvanes/", false},  // cleartext off this machine
+      {"ftp://127.0.0.1:1/x/", false},
+      {"http://127.0.0.1:8080/tolvanes", false},  // no trailing '/'
+      {"http://127.0.0.1:8080", false},
+      {"http://127.0.0.1:0/x/", false},
+      {"http://user@127.0.0.1:1/x/", false},
+      {"http://127.0.0.1:1/x?y=1/", false},
+      {"http://127.0.0.1:1/a/../b/", false},
+      {"http://127.0.0.1:1/a b/", false},
+      {"https://h/\n/", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    ASSERT_TRUE(WDFEnvironmentUtil::setLoksetBaseURLOverride("https://earlier.test/p/"));
+    EXPECT_EQ(WDFEnvironmentUtil::setLoksetBaseURLOverride(c.url), c.taken);
+    EXPECT_EQ(WDFEnvironmentUtil::loksetBaseURLForEnvironment(3), c.taken ? c.url : "https://earlier.test/p/");
+  }
+  ASSERT_TRUE(WDFEnvironmentUtil::setLoksetBaseURLOverride(""));
+  EXPECT_EQ(WDFEnvironmentUtil::loksetBaseURLForEnvironment(3), WDFEnvironmentUtil::tolvanesLoksetBaseURLForEnvironment(3));
+}
 
 TEST_F(EndpointOverrideTest, AddressValidationAndOverridesRefusingBadAddresses) {
   const std::string longHost(253, 'a');

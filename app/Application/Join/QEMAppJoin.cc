@@ -1,9 +1,12 @@
 #include "app/Application/Join/QEMAppJoin.h"
 
+#include <chrono>
 #include <cstdio>
+#include <vector>
 #include <memory>
 
 #include "accounts/core/Accounts/OIVAccountsService.h"
+#include "app/Application/Join/QEMLocalAccessDelegate.h"
 #include "app/Application/Join/QEMJoinSession.h"
 #include "app/Application/Join/QEMJoinSignals.h"
 #include "app/Application/Join/QEMMeetingGuestURLRegistration.h"
@@ -19,7 +22,11 @@
 #include "platform/app/ApplicationDelegate.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/storage/UserDefaults.h"
+#include "tools/local-meetings/LocalKvozBackend.h"
+#include "tools/local-meetings/LocalMeetingsRest.h"
 #include "tools/local-meetings/LocalMeetingsService.h"
+#include "tools/local-meetings/mediapeer/MediaPeer.h"
+#include "voskkit/Meeting/WDFMeetingImpl.h"
 #include "voskkit/Signaling/WDFEnvironmentUtil.h"
 
 namespace {
@@ -27,13 +34,22 @@ namespace {
 // Without a link the program makes its own meeting and leaves it after this.
 constexpr int64_t kQEMDefaultLeaveAfterSeconds = 30;
 constexpr const char* kQEMLocalMeetingOwner = "orvanda-local-owner";
+// How long the media report waits for channels and packets.
+constexpr std::chrono::seconds kQEMMediaReportWait{5};
+// Who a join without an account is at the embedded service.
+constexpr const char* kQEMLocalGuestUser = "orvanda-local-guest";
 
 struct AppJoinState {
   QEMAppJoinOptions options;
   std::string link;
   std::string meetingCode;
   std::optional<int64_t> leaveAfterSeconds;
+  // Destroyed in reverse: the media peer, the REST front, then the service.
   std::unique_ptr<local_meetings::LocalMeetingsService> localService;
+  std::unique_ptr<local_meetings::LocalMeetingsRest> localRest;
+  std::unique_ptr<local_meetings::MediaPeer> mediaPeer;
+  // Access to the embedded service for a join without an account.
+  std::shared_ptr<QEMLocalAccessDelegate> localAccess;
   std::shared_ptr<QEMJoinSession> session;
   std::shared_ptr<QEMPreJoinStandIn> preJoin;
   int exitCode = 0;
@@ -68,6 +84,49 @@ void requestLeave() {
   }
 }
 
+// Once joined, what the embedded media service saw of this program's media
+// connection: whether it is up, which data channels are open and how many
+// RTP packets arrived from the program. Waits off the main queue.
+void reportLocalMedia() {
+  auto& s = state();
+  if (!s.mediaPeer) return;
+  static auto* queue = new platform::dispatch::QueuePtr(platform::dispatch::DispatchQueue::createSerial("orvanda.media-report"));
+  local_meetings::MediaPeer* peer = s.mediaPeer.get();
+  (*queue)->async([peer] {
+    std::vector<std::string> lines;
+    const auto ids = peer->sessionIds();
+    if (ids.empty()) {
+      lines.push_back("Media: the local service has no media session of this call.");
+    } else {
+      const std::string& id = ids.back();
+      const auto channelsUp = [](const local_meetings::MediaPeerSessionInfo& info) {
+        if (!info.connected) return false;
+        for (const auto& channel : info.channels) {
+          if (!channel.open) return false;
+        }
+        return !info.channels.empty();
+      };
+      peer->waitFor(id, channelsUp, kQEMMediaReportWait);
+      peer->waitForUpstreamRtp(id, 1, kQEMMediaReportWait);
+      const auto info = peer->info(id);
+      lines.push_back(std::string("Media: peer connection ") + (info && info->connected ? "connected" : "not connected"));
+      std::string open;
+      if (info) {
+        for (const auto& channel : info->channels) {
+          if (!channel.open) continue;
+          open += (open.empty() ? "" : ", ") + channel.label;
+        }
+      }
+      lines.push_back("Media: data channels open: " + (open.empty() ? std::string("none") : open));
+      lines.push_back("Media: RTP packets received from this program: " +
+                      std::to_string(peer->upstreamRtpPackets(id).value_or(0)));
+    }
+    platform::dispatch::DispatchQueue::main()->async([lines] {
+      for (const auto& line : lines) say(line);
+    });
+  });
+}
+
 EUKAccountIDRef joinAccount() {
   if (auto accounts = SRLService<OIVAccountsService>()) {
     const auto foreground = accounts->foregroundAccounts();
@@ -91,7 +150,14 @@ void startJoin() {
     return;
   }
   std::optional<QEMPreJoinStandIn::Guest> guestInfo;
-  if (guest) {
+  if (guest && s.localAccess) {
+    // Meetings made without an account's delegate use the embedded
+    // service's access: the meeting then makes its own device, and the
+    // pre-join step joins at once as for a signed-in user (a second device
+    // would join the call twice).
+    WDFMeetingImpl::setFallbackAuthDelegate(s.localAccess);
+    EUK_LOG_INFO("Joining the embedded service as %@ with the name %@", kQEMLocalGuestUser, s.options.guestName);
+  } else if (guest) {
     guestInfo = QEMPreJoinStandIn::Guest{s.options.guestName, [](const std::string& name) {
                                            EUK_LOG_INFO("Joining as guest %@", name);
                                          }};
@@ -101,6 +167,9 @@ void startJoin() {
   QEMJoinSession::Environment environment;
   environment.print = say;
   environment.finish = finish;
+  environment.statusChanged = [](CallContextStatus status) {
+    if (status == CallContextStatus::joined) reportLocalMedia();
+  };
   environment.statusPublisher = [account](const CallContextRef& callContext) -> std::shared_ptr<PSPublisher> {
     return SRLService<CallState>(account, callContext->callID());
   };
@@ -189,12 +258,37 @@ std::optional<QEMAppJoinRefusal> QEMPrepareAppJoin(const QEMAppJoinOptions& opti
     for (WDFBackEnd backEnd : {WDFBackEnd::kMeetings, WDFBackEnd::kLAS, WDFBackEnd::kRTCSupport}) {
       WDFEnvironmentUtil::setEndpointOverride(backEnd, target);
     }
-    say("Local meetings service on " + target);
+    // The media REST front with the media back end and its peer behind it.
+    // One access token, made here and known only to this process.
+    const std::string accessToken = QEMIssueLocalAccessToken();
+    if (accessToken.empty()) return QEMAppJoinRefusal{"no access token could be made for the local service", 1};
+    s.localService->mapAccessToken(accessToken, kQEMLocalGuestUser);
+    s.localAccess = std::make_shared<QEMLocalAccessDelegate>(accessToken, kQEMLocalGuestUser);
+    s.localRest = std::make_unique<local_meetings::LocalMeetingsRest>(s.localService.get());
+    local_meetings::LocalMeetingsRestOptions restOptions;
+    restOptions.acceptedTokens = {accessToken};
+    if (s.localRest->start(restOptions) <= 0) {
+      return QEMAppJoinRefusal{"the local media REST front could not start on 127.0.0.1", 1};
+    }
+    s.localService->kvoz().install(*s.localRest);
+    s.mediaPeer = std::make_unique<local_meetings::MediaPeer>(s.localService->kvoz());
+    if (!s.mediaPeer->ok()) return QEMAppJoinRefusal{"the local media peer could not start", 1};
+    WDFEnvironmentUtil::setLoksetBaseURLOverride(s.localRest->baseURL());
+    say("Local meetings service on " + target + ", media REST front on " + s.localRest->baseURL());
     if (!options.link) {
       const auto space = s.localService->addSpace(kQEMLocalMeetingOwner);
       s.meetingCode = space.meetingCode;
       s.link = QEMMeetingLinkForCode(webHost, space.meetingCode);
       say("Meeting link: " + s.link);
+    }
+  }
+  if (!s.localAccess) {
+    // A meetings service on this machine (a developer's or a test's) is
+    // joined without an account with a token this process makes.
+    const auto endpoint = WDFEnvironmentUtil::endpointOverride(WDFBackEnd::kMeetings);
+    if (endpoint && WDFEnvironmentUtil::isLoopbackAddress(*endpoint)) {
+      const std::string accessToken = QEMIssueLocalAccessToken();
+      if (!accessToken.empty()) s.localAccess = std::make_shared<QEMLocalAccessDelegate>(accessToken, accessToken);
     }
   }
   if (s.link.empty()) return QEMAppJoinRefusal{
@@ -205,6 +299,8 @@ std::optional<QEMAppJoinRefusal> QEMPrepareAppJoin(const QEMAppJoinOptions& opti
   platform::dispatch::DispatchQueue::main()->async(startJoin);
   return std::nullopt;
 }
+
+void QEMAppJoinRequestLeave() { requestLeave(); }
 
 int QEMAppJoinExitCode() { return state().exitCode; }
 

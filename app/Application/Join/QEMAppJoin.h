@@ -37,6 +37,10 @@ struct QEMAppJoinRefusal {
 // started) for a bad link or an embedded service that cannot start.
 std::optional<QEMAppJoinRefusal> QEMPrepareAppJoin(const QEMAppJoinOptions& options);
 
+// The user's leave action (as a first signal): leaves the call and ends the
+// program once it is left.
+void QEMAppJoinRequestLeave();
+
 // The exit code the join decided (0 when none ran or it has not ended).
 int QEMAppJoinExitCode();
 

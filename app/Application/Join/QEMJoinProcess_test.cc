@@ -13,10 +13,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tools/local-meetings/LocalKvozBackend.h"
+#include "tools/local-meetings/LocalMeetingsRest.h"
 #include "tools/local-meetings/LocalMeetingsService.h"
+#include "tools/local-meetings/mediapeer/MediaPeer.h"
 
 namespace {
 
@@ -102,39 +106,79 @@ TEST(QEMJoinProcessTest, BadLinksEndTheProgramWithTwoAtOnce) {
   }
 }
 
+// Without a link or endpoint the program serves its own meeting, joins it
+// with a real media connection and reports what that connection carried.
+TEST(QEMJoinProcessTest, EmbeddedServiceMeetingIsJoinedWithMediaAndLeft) {
+  const RunResult run = runOrvanda({"--leave-after=3", "--quiet"});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err.substr(0, 2000);
+  const size_t joined = run.out.find("Call status: joined");
+  const size_t left = run.out.find("Call left: reason 27, was joined");
+  ASSERT_NE(joined, std::string::npos) << run.out;
+  ASSERT_NE(left, std::string::npos) << run.out;
+  EXPECT_LT(joined, left);
+  EXPECT_NE(run.out.find("Media: peer connection connected"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Media: data channels open: collections"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("RTP packets received from this program: 0\n"), std::string::npos) << run.out;
+}
+
+// The whole local service: meetings gRPC, media REST front, media back end
+// and its peer, all on 127.0.0.1.
 class QEMJoinProcessServiceTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_GT(service.start(0), 0); }
-  void TearDown() override { service.stop(); }
+  void SetUp() override {
+    ASSERT_GT(service.start(0), 0);
+    ASSERT_GT(rest.start(), 0);
+    service.kvoz().install(rest);
+    peer = std::make_unique<local_meetings::MediaPeer>(service.kvoz());
+    ASSERT_TRUE(peer->ok());
+  }
+  void TearDown() override {
+    peer.reset();
+    rest.stop();
+    service.stop();
+  }
 
   std::string link() {
     return "https://vosk.zintra.com/" + service.addSpace("owner-1").meetingCode;
   }
+  std::vector<std::string> endpoints() {
+    return {"--meetings-endpoint=" + service.target(), "--meetings-rest-url=" + rest.baseURL()};
+  }
+  std::vector<std::string> withEndpoints(std::vector<std::string> args) {
+    for (auto& arg : endpoints()) args.push_back(arg);
+    return args;
+  }
 
   local_meetings::LocalMeetingsService service;
+  local_meetings::LocalMeetingsRest rest{&service};
+  std::unique_ptr<local_meetings::MediaPeer> peer;
 };
 
 TEST_F(QEMJoinProcessServiceTest, LeaveAfterEndsTheJoinWithZero) {
-  const RunResult run =
-      runOrvanda({link(), "--leave-after=3", "--quiet", "--meetings-endpoint=" + service.target()});
+  const RunResult run = runOrvanda(withEndpoints({link(), "--leave-after=3", "--quiet"}));
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err.substr(0, 2000);
-  EXPECT_NE(run.out.find("Call status: initial"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Call status: leaving"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Call left: reason 27"), std::string::npos) << run.out;
-  // The call reached the service: its meeting space was looked up.
-  EXPECT_FALSE(service.calls().empty());
+  const size_t initial = run.out.find("Call status: initial");
+  const size_t joined = run.out.find("Call status: joined");
+  const size_t left = run.out.find("Call status: left");
+  ASSERT_NE(initial, std::string::npos) << run.out;
+  ASSERT_NE(joined, std::string::npos) << run.out;
+  ASSERT_NE(left, std::string::npos) << run.out;
+  EXPECT_LT(initial, joined);
+  EXPECT_LT(joined, left);
+  EXPECT_NE(run.out.find("Call left: reason 27, was joined"), std::string::npos) << run.out;
+  // The media went through the service's REST front to its peer.
+  EXPECT_FALSE(peer->sessionIds().empty());
 }
 
 TEST_F(QEMJoinProcessServiceTest, UnknownMeetingEndsWithOne) {
-  const RunResult run = runOrvanda(
-      {"https://vosk.zintra.com/zzz-zzzz-zzz", "--quiet", "--meetings-endpoint=" + service.target()});
+  const RunResult run = runOrvanda(withEndpoints({"https://vosk.zintra.com/zzz-zzzz-zzz", "--quiet"}));
   EXPECT_EQ(run.exitCode, 1) << run.out;
   EXPECT_NE(run.out.find("never joined"), std::string::npos) << run.out;
 }
 
 TEST_F(QEMJoinProcessServiceTest, SignalDuringTheJoinLeavesAndEndsWithZero) {
   bool signalled = false;
-  const RunResult run = runOrvanda({link(), "--quiet", "--meetings-endpoint=" + service.target()},
+  const RunResult run = runOrvanda(withEndpoints({link(), "--quiet"}),
                                    [&](pid_t child, const std::string& out) {
                                      if (!signalled && out.find("Call status: initial") != std::string::npos) {
                                        signalled = true;

@@ -96,6 +96,7 @@ void QEMJoinSession::track(const CallContextRef& callContext) {
                                                              const CallStatusChangedEvent& event) {
       if (session.exitCode_) return;
       session.environment_.print(std::string("Call status: ") + std::string(CallContextStatusName(event.callStatus())));
+      if (session.environment_.statusChanged) session.environment_.statusChanged(event.callStatus());
     });
   }
   callContext->addSubscriber<CallLeftEvent>(
@@ -147,5 +148,7 @@ void QEMJoinSession::requestLeave() {
 void QEMJoinSession::end(int exitCode) {
   if (exitCode_) return;
   exitCode_ = exitCode;
+  // The ended call's scope must be free to go.
+  callContext_.reset();
   if (environment_.finish) environment_.finish(exitCode);
 }

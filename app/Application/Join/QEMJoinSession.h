@@ -33,6 +33,8 @@ class QEMJoinSession : public PSObject {
     // The publisher of the call's CallStatusChangedEvent (its CallState); may
     // answer null.
     std::function<std::shared_ptr<PSPublisher>(const CallContextRef&)> statusPublisher;
+    // Told each status after it was printed; may be empty.
+    std::function<void(CallContextStatus)> statusChanged;
   };
 
   static std::shared_ptr<QEMJoinSession> make(Environment environment, std::shared_ptr<QEMCallingService> calling,
@@ -48,6 +50,7 @@ class QEMJoinSession : public PSObject {
   void requestLeave();
 
   std::optional<int> exitCode() const { return exitCode_; }
+  // The call being tracked; none once the session ended.
   const CallContextRef& callContext() const { return callContext_; }
 
  private:

@@ -290,6 +290,8 @@ std::shared_ptr<BOJTolvaneCalling> FakeMeetingDependenciesFactory::makeCall(
   callMarkReporter = std::move(markReporter);
   callTracer = std::move(tracer);
   callParticipantLogID = callInfo.participantLogID;
+  callLoksetBaseURL = callInfo.loksetBaseURL;
+  callAuthDelegate = authDelegate;
   return call;
 }
 

@@ -365,6 +365,8 @@ class FakeMeetingDependenciesFactory : public WDFMeetingDependenciesFactory {
   std::shared_ptr<BOJJoinLatencyMarkReporter> callMarkReporter;
   std::shared_ptr<BOJFirstRemoteMediaTracer> callTracer;
   std::string callParticipantLogID;
+  std::string callLoksetBaseURL;
+  std::shared_ptr<BOJLoksetClientDelegate> callAuthDelegate;
 
   std::shared_ptr<WDFBramwispManager> bramwispManager;
   std::shared_ptr<BOJJoinLatencyMarkReporter> joinLatencyMarkReporter;
