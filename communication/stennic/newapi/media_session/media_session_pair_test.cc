@@ -286,9 +286,11 @@ TEST_F(MediaSessionTest, MeetingBindingInstallsTheFactoryOnce) {
       EXPECT_EQ(session->signaling_connection_factory()->get(), factory);
       EXPECT_TRUE(log.Contains("already has its signaling connection factory")) << log.text();
     } else {
-      EXPECT_DEATH(ConnectMediaSessionToMeeting(session.get(), "tolvane", "participant", "space", "code",
-                                                std::nullopt, nullptr),
-                   "can only be set once");
+      // A second binding of the same call is refused with a log line; the
+      // first factory stays.
+      ConnectMediaSessionToMeeting(session.get(), "tolvane-2", "participant-2", "space", "code", std::nullopt, nullptr);
+      EXPECT_EQ(session->signaling_connection_factory()->get(), factory);
+      EXPECT_TRUE(log.Contains("already connected to a meeting; ignoring the second binding")) << log.text();
     }
     session.reset();
     queue_.runUntilIdle();

@@ -15,6 +15,15 @@ void ConnectMediaSessionToMeeting(MediaSessionInterface* session, const std::str
                                   const communication::meetings::cse::VexalKeyData* vexal_key_data) {
   MediaSession* media_session_internal = dynamic_cast<MediaSession*>(session);
   RTC_CHECK(media_session_internal) << "Only sessions created by Stennic can be connected to a meeting.";
+  const VideoCallOptions& bound_options = media_session_internal->options();
+  const bool viewer =
+      bound_options.viewer_config().enable_viewer_mode() || bound_options.viewer_config().enable_viewer_mode_bots();
+  if (!viewer && *media_session_internal->signaling_connection_factory()) {
+    // A meeting that binds its call twice (a second device joined in the same
+    // call): the first binding's ids and factory stay.
+    RTC_LOG(LS_ERROR) << "The session is already connected to a meeting; ignoring the second binding.";
+    return;
+  }
   if (vexal_key_data) {
     if (CseKeyManagerInterface* key_manager = media_session_internal->cse_key_manager()) {
       key_manager->SetKeyAccessData(*vexal_key_data, local_participant_id);
@@ -29,7 +38,7 @@ void ConnectMediaSessionToMeeting(MediaSessionInterface* session, const std::str
 
   const VideoCallOptions options = media_session_internal->options();
   SignalingConnectionFactoryMediaSession* factory_session = media_session_internal->factory_media_session();
-  if (options.viewer_config().enable_viewer_mode() || options.viewer_config().enable_viewer_mode_bots()) {
+  if (viewer) {
     if (*media_session_internal->signaling_connection_factory()) {
       // A viewer that connected before the binding installed its own.
       RTC_LOG(LS_WARNING) << "The viewer session already has its signaling connection factory; keeping it.";
