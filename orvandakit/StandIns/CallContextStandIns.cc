@@ -25,6 +25,33 @@ void AVMuteStateStandIn::setHasAudioPrivilege(bool value) {
   setIsAudioEnabledByUser(false);
 }
 
+void AVMuteStateStandIn::setIsSharingScreen(bool sharing) {
+  EUK_LOG_INFO("AVMuteState (stand-in): sharing screen %@", std::string(sharing ? "true" : "false"));
+}
+
+void ScreenSharingManagerStandIn::setScreenSharingState(ScreenSharingState state) {
+  const ScreenSharingState old = state_;
+  state_ = state;
+  publishEvent(std::make_shared<screen_capture_deps::ScreenSharingStateChangedEvent>(old, state));
+}
+
+void ScreenSharingManagerStandIn::setAudioTargetSampleRate(double rate) {
+  EUK_LOG_INFO("ScreenSharingManager (stand-in): audio target sample rate %@", std::to_string(rate));
+}
+
+void ScreenSharingManagerStandIn::setCallInformation(const MeetingUUID& callUUID, bool sharingAllowed,
+                                                     const std::string& portName) {
+  callUUID_ = callUUID;
+  enabled_ = sharingAllowed;
+  portName_ = portName;
+}
+
+void ScreenSharingManagerStandIn::resetCallInformation() {
+  callUUID_.reset();
+  enabled_ = false;
+  portName_ = "IPCBroadcastPortName";
+}
+
 int32_t PermissionManagerStandIn::permissionStatus(int32_t resource) const {
   return resource == call_context_deps::kPermissionResourceMicrophone ? call_context_deps::kPermissionStatusGranted
                                                                       : call_context_deps::kPermissionStatusDenied;
@@ -57,6 +84,8 @@ void TUOAddCallContextStandInBindings(SRLBindingsModuleBuilder& builder) {
   builder.bind<PictureInPictureManager, stand_ins::PictureInPictureManagerStandIn>();
   builder.bind<PermissionManager, stand_ins::PermissionManagerStandIn>();
   builder.bind<BackgroundTasks, stand_ins::BackgroundTasksStandIn>();
+  builder.bind<CallScreenSharingManager, stand_ins::ScreenSharingManagerStandIn>();
+  builder.bind<CellularNetworkInfo, stand_ins::CellularNetworkInfoStandIn>();
   builder.bind<AudioDenoiserManager, stand_ins::AudioDenoiserManagerStandIn>();
   builder.bind<DenoiserSettings, stand_ins::DenoiserSettingsStandIn>();
   builder.bind<DisplayNameManager, stand_ins::DisplayNameManagerStandIn>();

@@ -6,6 +6,8 @@
 // when the subsystem it stands for lands.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -54,6 +56,7 @@ class AVMuteStateStandIn final : public call_context_deps::AVMuteState, public P
   void setCallJoinedDate(std::optional<CallContext::Date>) override {}
   void setIsAnotherCallInPictureInPicture(bool value) override { anotherCallInPictureInPicture_ = value; }
   bool isAnotherCallInPictureInPicture() const override { return anotherCallInPictureInPicture_; }
+  void setIsSharingScreen(bool sharing) override;
 
  private:
   bool audioEnabled_ = true;
@@ -62,7 +65,7 @@ class AVMuteStateStandIn final : public call_context_deps::AVMuteState, public P
 
 // Until the permissions of the small in-call services land: microphone
 // granted, camera denied (until camera capture lands).
-class PermissionManagerStandIn final : public call_context_deps::PermissionManager {
+class PermissionManagerStandIn final : public call_context_deps::PermissionManager, public PSObject {
  public:
   int32_t permissionStatus(int32_t resource) const override;
   void requestPermission(int32_t resource, bool showsSettingsDialog) override;
@@ -154,6 +157,48 @@ class DisplayNameManagerStandIn final : public call_context_deps::DisplayNameMan
   std::optional<std::string> name_;
 };
 
+// Until the screen-sharing service lands: keeps the sharing state, the call
+// it is set for and its two permissions, and announces each state change;
+// no broadcast extension ever runs beside this app, so its heartbeat is
+// never recent.
+class ScreenSharingManagerStandIn final : public call_context_deps::CallScreenSharingManager, public PSObject {
+ public:
+  ScreenSharingState screenSharingState() const override { return state_; }
+  void setScreenSharingState(ScreenSharingState state) override;
+  ScreenSharingEndCause screenSharingEndCause() const override { return endCause_; }
+  void setScreenSharingEndCause(ScreenSharingEndCause cause) override { endCause_ = cause; }
+  std::string ipcPortName() const override { return portName_; }
+  std::string appGroupName() const override { return "group.orvanda"; }
+  bool isExtensionHeartbeatRecent() const override { return false; }
+  double heartbeatCheckInterval() const override { return 2.0; }
+  void setAudioTargetSampleRate(double rate) override;
+  screen_capture_deps::ScreenSharingDeviceMemoryClass deviceMemoryClass() const override {
+    return screen_capture_deps::ScreenSharingDeviceMemoryClass::high;
+  }
+  std::optional<MeetingUUID> callUUID() const override { return callUUID_; }
+  bool isScreenSharingEnabled() const override { return enabled_; }
+  void setScreenSharingEnabled(bool enabled) override { enabled_ = enabled; }
+  bool isAudioScreenSharingAllowed() const override { return audioAllowed_; }
+  void setAudioScreenSharingAllowed(bool allowed) override { audioAllowed_ = allowed; }
+  void setCallInformation(const MeetingUUID& callUUID, bool sharingAllowed, const std::string& portName) override;
+  void resetCallInformation() override;
+
+ private:
+  ScreenSharingState state_ = ScreenSharingState::inactive;
+  ScreenSharingEndCause endCause_ = ScreenSharingEndCause::unknown;
+  std::optional<MeetingUUID> callUUID_;
+  std::string portName_ = "IPCBroadcastPortName";
+  bool enabled_ = false;
+  bool audioAllowed_ = false;
+};
+
+// Until the device's telephony information is read: no cellular service is
+// active (a desktop app).
+class CellularNetworkInfoStandIn final : public call_context_deps::CellularNetworkInfo {
+ public:
+  int activeCellularServiceCount() const override { return 0; }
+};
+
 }  // namespace stand_ins
 
 #define STAND_IN_DECLARATION(Impl, API, Scope)                                                   \
@@ -173,6 +218,8 @@ STAND_IN_DECLARATION(CallKitManagerStandIn, CallKitManager, SRLScopeTypeApplicat
 STAND_IN_DECLARATION(PictureInPictureManagerStandIn, PictureInPictureManager, SRLScopeTypeApplication);
 STAND_IN_DECLARATION(PermissionManagerStandIn, PermissionManager, SRLScopeTypeApplication);
 STAND_IN_DECLARATION(BackgroundTasksStandIn, BackgroundTasks, SRLScopeTypeApplication);
+STAND_IN_DECLARATION(ScreenSharingManagerStandIn, CallScreenSharingManager, SRLScopeTypeApplication);
+STAND_IN_DECLARATION(CellularNetworkInfoStandIn, CellularNetworkInfo, SRLScopeTypeApplication);
 STAND_IN_DECLARATION(AudioDenoiserManagerStandIn, AudioDenoiserManager, SRLScopeTypeAccount);
 STAND_IN_DECLARATION(DenoiserSettingsStandIn, DenoiserSettings, SRLScopeTypeAccount);
 STAND_IN_DECLARATION(DisplayNameManagerStandIn, DisplayNameManager, SRLScopeTypeAccount);

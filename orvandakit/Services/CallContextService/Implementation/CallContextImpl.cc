@@ -7,6 +7,7 @@
 
 #include <map>
 #include <mutex>
+#include <random>
 
 #include "app/Logging/EUKLog.h"
 #include "orvandakit/Services/AudioVideo/AVMuteStateEvents.h"
@@ -18,6 +19,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "protos/wire/zintra/rtc/meetings/v1/meeting_resources.pb.h"
+#include "tolvaneskit/Analytics/Tracing/BOJFirstRemoteMediaTracerImpl.h"
 #include "tolvaneskit/Call/BOJTolvaneCallEvents.h"
 #include "voskkit/Values/WDFMeetingEvents.h"
 
@@ -40,6 +42,30 @@ constexpr int32_t kImpressionJoinedAsHost = 9148;
 constexpr int32_t kImpressionDeviceAdded = 7639;
 constexpr int32_t kImpressionMicrophoneDenied = 4199;
 constexpr int32_t kImpressionCameraDenied = 4200;
+constexpr int32_t kImpressionMultipleCellularServices = 6798;
+constexpr int32_t kImpressionJoinedWithMultipleCellularServices = 6799;
+constexpr int32_t kImpressionMuteAllIncomingVideo = 10120;
+constexpr int32_t kImpressionScreenSharingStoppedMeetingEnded = 5856;
+
+// Meeting roles that host the meeting when passive viewers may join.
+constexpr int32_t kMeetingRoleHost = 1;
+constexpr int32_t kMeetingRoleCoHostOwner = 5;
+
+// A fresh random (version 4) UUID text, used to name a port.
+std::string randomUUIDString() {
+  static thread_local std::mt19937_64 engine{std::random_device{}()};
+  std::array<uint8_t, 16> bytes;
+  for (auto& byte : bytes) byte = static_cast<uint8_t>(engine());
+  bytes[6] = (bytes[6] & 0x0F) | 0x40;
+  bytes[8] = (bytes[8] & 0x3F) | 0x80;
+  return MeetingUUID(bytes).toString();
+}
+
+// Starts the meeting's join tracer (only the tracer the meeting library
+// makes can be started; others trace from their creation).
+void startTracer(Meeting& meeting) {
+  if (auto tracer = std::dynamic_pointer_cast<BOJFirstRemoteMediaTracerImpl>(meeting.tracer())) tracer->start();
+}
 
 
 // Live contexts per call id. A context that was replaced under the same call
@@ -121,6 +147,7 @@ void CallContextImpl::start() {
         c.updateVideoState();
         c.applyAudioCaptureMute();
         c.updateAudioState();
+        if (c.deps_.screenSharingManager) c.deps_.screenSharingManager->setScreenSharingEnabled(c.mayPresent());
         if (e.participationMode() == ParticipationMode::companion) {
           if (c.deps_.avMuteState) {
             c.deps_.avMuteState->setIsAudioEnabledByUser(false);
@@ -142,6 +169,7 @@ void CallContextImpl::start() {
         self, [](CallContextImpl& c, const VideoStateChangedEvent&) { c.updateVideoState(); });
   }
   observeAppLifecycle();
+  observeCameraPermission();
   // The meeting-space owner may make the denoiser available to a user whose
   // own policy does not.
   const auto policy = deps_.denoiserSettings ? deps_.denoiserSettings->cloudDenoiserPolicy() : std::nullopt;
@@ -154,6 +182,12 @@ void CallContextImpl::start() {
         });
   }
   registerBackgroundTask();
+  if (hasMultipleActiveCellularServices()) report(kImpressionMultipleCellularServices);
+  observeScreenSharing();
+}
+
+bool CallContextImpl::hasMultipleActiveCellularServices() const {
+  return deps_.cellularNetworkInfo && deps_.cellularNetworkInfo->activeCellularServiceCount() > 1;
 }
 
 CallContextStatus CallContextImpl::status() const { return deps_.callState->status(); }
@@ -235,6 +269,7 @@ void CallContextImpl::join() {
       }
     }
     if (!deps_.flags.isIntentToJoinMetricsExtensionEnabled) addMark(kMarkJoinIntent);
+    startTracer(*deps_.meeting);
   }
   addAction(kActionJoinStarted);
   if (deps_.joinLatencyMarkReporter) deps_.joinLatencyMarkReporter->setStartTime(now());
@@ -260,6 +295,7 @@ void CallContextImpl::join() {
 
 void CallContextImpl::joinGreenroom() {
   if (!deps_.flags.isIntentToJoinMetricsExtensionEnabled) addMark(kMarkJoinIntent);
+  startTracer(*deps_.meeting);
   if (status() != CallContextStatus::joiningHidden) setStatus(CallContextStatus::joiningHidden);
   updateAudioState();
   deps_.meeting->joinGreenroom();
@@ -338,7 +374,10 @@ void CallContextImpl::handleMeetingJoined() {
     return;
   }
   report(kImpressionCallJoined);
-  if (device->host()) report(kImpressionJoinedAsHost);
+  const bool isHost = deps_.flags.isJoiningAsPassiveViewerEnabled
+                          ? (device->meeting_role() == kMeetingRoleHost || device->meeting_role() == kMeetingRoleCoHostOwner)
+                          : device->host();
+  if (isHost) report(kImpressionJoinedAsHost);
   const bool hasParticipants = deps_.participants && !deps_.participants->participantAccountIDs().empty();
   if (hasParticipants) report(kImpressionDeviceAdded);
 
@@ -349,6 +388,10 @@ void CallContextImpl::handleMeetingJoined() {
   if (deps_.avMuteState) deps_.avMuteState->setCallJoinedDate(joinedDate_);
   if (!waitingForCallee) startDate_ = joinedAt;
 
+  if (const auto& sharing = deps_.screenSharingManager) {
+    sharing->setScreenSharingEndCause(ScreenSharingEndCause::unknown);
+    sharing->setCallInformation(deps_.callID->uuid(), mayPresent(), randomUUIDString());
+  }
   if (deps_.participants) deps_.participants->refreshLocalParticipant();
   setStatus(CallContextStatus::joined);
   if (type == ConferenceIdentifier::EnumType::outgoingRing) {
@@ -364,10 +407,18 @@ void CallContextImpl::handleMeetingJoined() {
       report(kImpressionCameraDenied);
     }
   }
+  if (hasMultipleActiveCellularServices()) report(kImpressionJoinedWithMultipleCellularServices);
   if (deps_.participants) {
+    deps_.participants->addSubscriber<call_context_deps::PresentingParticipantChangedEvent>(
+        shared_from_this(), [](CallContextImpl& c, const call_context_deps::PresentingParticipantChangedEvent& e) {
+          c.handlePresenterChanged(e.presenter());
+        });
     deps_.participants->addSubscriber<call_context_deps::ParticipantJoinedEvent>(
         shared_from_this(),
         [](CallContextImpl& c, const call_context_deps::ParticipantJoinedEvent&) { c.handleParticipantJoined(); });
+  }
+  if (deps_.isMuteAllIncomingVideoSettingEnabled && deps_.isMuteAllIncomingVideoSettingEnabled()) {
+    report(kImpressionMuteAllIncomingVideo);
   }
   publishEvent(std::make_shared<CallJoinedEvent>(status()));
   if (!waitingForCallee) runCallStarted(joinedAt);
@@ -390,15 +441,20 @@ void CallContextImpl::runCallStarted(Date startDate) {
 
 void CallContextImpl::handleMeetingLeft(const WDFMeetingLeftEvent& event) {
   EUK_LOG_INFO("CallContext: WDFMeetingLeftEvent reason: %lu", static_cast<unsigned long>(event.reason()));
+  const bool sharedForThisCall = isSharingScreenForThisCall();
+  const bool wasScreenSharing = sharedForThisCall && deps_.screenSharingManager->isScreenSharingActive();
   const bool wasJoined = joinedDate_.has_value();
   const int64_t maxParticipants = deps_.participants ? deps_.participants->participantsAndViewersCountMax() : 0;
   std::optional<std::string> pstnDialURL = deps_.pstnDialURL ? deps_.pstnDialURL() : std::nullopt;
   auto info = std::make_shared<const CallLeftInfo>(conferenceIdentifier(), event.reason(), wasJoined, pstnDialURL,
-                                                   false, event.meetingDuration(), maxParticipants);
+                                                   wasScreenSharing, event.meetingDuration(), maxParticipants);
   deps_.callState->setCallLeftInfo(info);
   setStatus(CallContextStatus::left);
   deps_.meeting->removeSubscriber(this);
   if (deps_.avMuteState) deps_.avMuteState->removeSubscriber(this);
+  if (wasScreenSharing) report(kImpressionScreenSharingStoppedMeetingEnded);
+  if (sharedForThisCall) deps_.screenSharingManager->resetCallInformation();
+  screenCaptureManager_.reset();
   publishEvent(std::make_shared<CallLeftEvent>(info));
   setBackgroundTask(0);
   if (deps_.joinLatencyMarkReporter) deps_.joinLatencyMarkReporter->sendReport();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/PubSub/PSObject.h"
+#include "orvandakit/Common/ScreenCaptureManager/ScreenCaptureManager.h"
 #include "orvandakit/Services/CallContextService/CallContext.h"
 #include "orvandakit/Services/CallContextService/CallExperiments.h"
 #include "orvandakit/Services/CallContextService/Implementation/AudioTracker.h"
@@ -67,6 +68,13 @@ struct CallContextImplDeps {
   platform::storage::NotificationCenter* notificationCenter = nullptr;
   // Where a guest's display name is kept; none for an account.
   std::function<std::optional<std::string>()> guestDisplayName;
+  // Screen sharing: the application's manager and the port the broadcast
+  // extension's frames arrive on.
+  std::shared_ptr<call_context_deps::CallScreenSharingManager> screenSharingManager;
+  std::shared_ptr<TUOSharedIPCManager> sharedIPCManager;
+  std::shared_ptr<call_context_deps::CellularNetworkInfo> cellularNetworkInfo;
+  // The user's "mute all incoming video" setting; none reads as off.
+  std::function<bool()> isMuteAllIncomingVideoSettingEnabled;
 };
 
 // The error domain of a declined streaming acknowledgement: code 0 unknown
@@ -128,6 +136,12 @@ class CallContextImpl final : public CallContext,
   bool isDenoiserAvailableDueToMeetingSpaceOwner() const { return isDenoiserAvailableDueToMeetingSpaceOwner_; }
   bool denoiserManuallyEnabled() const { return denoiserManuallyEnabled_; }
 
+  // ---- Screen sharing ----
+  // Makes the call's screen-capture manager, replacing any earlier one.
+  void startScreenCaptureManager();
+  const std::shared_ptr<ScreenCaptureManager>& screenCaptureManager() const { return screenCaptureManager_; }
+  void handlePresenterChanged(call_context_deps::Presenter presenter);
+
   // ---- Ring invites ----
   void sendRingInvites(const std::vector<std::string>& callees);
 
@@ -173,10 +187,18 @@ class CallContextImpl final : public CallContext,
   void handleCloudDenoiserState(int32_t state);
   void handleOneTimeDenoiserImpression(int32_t state);
   void handleOwnerDenoiserPrivileges(const call_context_deps::PrivilegesChangedEvent& event);
+  void handlePrivilegesChanges(const call_context_deps::PrivilegesChangedEvent& event);
+  void handleScreenSharingStateChanged(const screen_capture_deps::ScreenSharingStateChangedEvent& event);
+  void observeScreenSharing();
+  void observeCameraPermission();
+  bool hasMultipleActiveCellularServices() const;
+  bool isSharingScreenForThisCall() const;
+  bool mayPresent() const;
 
   const CallContextImplDeps deps_;
   AckedStreams ackedStreams_;
   std::shared_ptr<AudioTracker> audioTracker_;
+  std::shared_ptr<ScreenCaptureManager> screenCaptureManager_;
   std::weak_ptr<CallContextDelegate> delegate_;
   GreenRoomKnockingState knockingState_ = GreenRoomKnockingState::none;
   std::optional<Date> memoryWarningDate_;
@@ -196,6 +218,8 @@ class CallContextImpl final : public CallContext,
   bool oneTimeDenoiserListenerActive_ = true;
   int ackRequestCount_ = 0;
   std::vector<platform::storage::NotificationObserverToken> lifecycleObservers_;
+  // The video capture whose camera-permission answers are passed on.
+  std::weak_ptr<BOJVideoCapture> cameraPermissionSource_;
   bool ownerDenoiserHandlerActive_ = false;
   bool ownerDenoiserImpressionListenerActive_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "orvandakit/Services/CallContextService/Implementation/CallContextTestSupport.h"
 #include "platform/dispatch/Clock.h"
+#include "tolvaneskit/Analytics/Tracing/BOJFirstRemoteMediaTracerImpl.h"
 #include "tolvaneskit/Call/BOJTolvaneCallEvents.h"
 #include "voskkit/Values/WDFMeetingEvents.h"
 
@@ -327,6 +328,131 @@ TEST_F(CallContextTest, JoinMarksDependOnTheIdentifier) {
     EXPECT_EQ(h.latency->actions, c.actions);
     EXPECT_EQ(h.latency->marks, c.marks);
     EXPECT_EQ(h.latency->startTimes, 1);
+  }
+}
+
+TEST_F(CallContextTest, TheJoinTracerStartsOnlyWhenTheJoinStarts) {
+  struct Case {
+    const char* name;
+    std::function<void(ContextHarness&)> steps;
+    bool expectStarted;
+  } cases[] = {
+      {"join", [](ContextHarness& h) { h.context->join(); }, true},
+      {"pre-join", [](ContextHarness& h) { h.context->joinGreenroom(); }, true},
+      {"join after the pre-join stage",
+       [](ContextHarness& h) {
+         h.callState->setStatus(S::lobby);
+         h.context->join();
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContextHarness h;
+    auto tracer = std::make_shared<BOJFirstRemoteMediaTracerImpl>();
+    tracer->setIsEnabled(true);
+    h.meeting->tracerInUse = tracer;
+    h.make();
+    c.steps(h);
+    EXPECT_EQ(!tracer->runningPeriods().empty(), c.expectStarted);
+  }
+}
+
+TEST_F(CallContextTest, JoinImpressionsFollowHostRoleCellularAndIncomingVideoSetting) {
+  using Role = zintra::rtc::meetings::v1::MeetingRole;
+  struct Case {
+    const char* name;
+    bool passiveViewerFlag;
+    bool hostFlag;
+    Role role;
+    int cellularServices;
+    bool muteAllIncomingVideo;
+    std::vector<int32_t> expectAtStart;
+    std::vector<int32_t> expectOnJoin;
+  } cases[] = {
+      {"host flag", false, true, Role::VIEWER, 0, false, {}, {9148}},
+      {"host flag ignored for roles", true, true, Role::VIEWER, 0, false, {}, {}},
+      {"host role", true, false, Role::HOST, 0, false, {}, {9148}},
+      {"owner co-host role", true, false, Role::COHOST, 0, false, {}, {9148}},
+      {"co-host role", true, false, Role::CO_HOST, 0, false, {}, {}},
+      {"role ignored without the flag", false, false, Role::HOST, 0, false, {}, {}},
+      {"one cellular service", false, false, Role::VIEWER, 1, false, {}, {}},
+      {"two cellular services", false, false, Role::VIEWER, 2, false, {6798}, {6799}},
+      {"incoming video muted", false, false, Role::VIEWER, 0, true, {}, {10120}},
+  };
+  const std::set<int32_t> watched = {9148, 6798, 6799, 10120};
+  auto watchedOf = [&](const std::vector<int32_t>& codes) {
+    std::vector<int32_t> out;
+    for (int32_t code : codes) {
+      if (watched.count(code)) out.push_back(code);
+    }
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContextHarness h;
+    auto cellular = std::make_shared<FakeCellularNetworkInfo>();
+    cellular->count = c.cellularServices;
+    h.deps.cellularNetworkInfo = cellular;
+    h.deps.flags.isJoiningAsPassiveViewerEnabled = c.passiveViewerFlag;
+    const bool muteAll = c.muteAllIncomingVideo;
+    h.deps.isMuteAllIncomingVideoSettingEnabled = [muteAll] { return muteAll; };
+    h.make();
+    EXPECT_EQ(watchedOf(h.impressions->codes), c.expectAtStart);
+    h.impressions->codes.clear();
+
+    h.context->join();
+    h.meeting->setDevice(FEKMeetingDevice::JOINED);
+    h.meeting->device->set_host(c.hostFlag);
+    h.meeting->device->set_meeting_role(c.role);
+    h.publish(std::make_shared<WDFMeetingJoinedEvent>(nullptr));
+    EXPECT_EQ(watchedOf(h.impressions->codes), c.expectOnJoin);
+  }
+}
+
+class PermissionListener : public PSObject {
+ public:
+  std::vector<int32_t> resources;
+};
+
+TEST_F(CallContextTest, TheCamerasPermissionAnswerIsPassedOnWhileUndecided) {
+  struct Case {
+    const char* name;
+    int32_t cameraStatus;
+    bool captureMadeLater;
+    std::vector<int32_t> expectResources;
+  } cases[] = {
+      {"undecided, capture at start", call_context_deps::kPermissionStatusNotDetermined, false, {0}},
+      {"undecided, capture made when video starts", call_context_deps::kPermissionStatusNotDetermined, true, {0}},
+      {"already granted", call_context_deps::kPermissionStatusGranted, false, {}},
+      {"already denied, capture made later", call_context_deps::kPermissionStatusDenied, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContextHarness h;
+    auto permissions = std::make_shared<FakeCameraPermissions>();
+    permissions->camera = c.cameraStatus;
+    h.deps.permissionManager = permissions;
+    auto camera = std::make_shared<PublishingCamera>();
+    if (c.captureMadeLater) {
+      h.meeting->captureToCreate = camera;
+      h.deps.avMuteState = std::make_shared<CameraOnMuteState>();
+    } else {
+      h.meeting->capture = camera;
+    }
+    auto listener = std::make_shared<PermissionListener>();
+    permissions->addSubscriber<call_context_deps::PermissionsChangedEvent>(
+        listener, [](PermissionListener& l, const call_context_deps::PermissionsChangedEvent& e) {
+          l.resources.push_back(e.resourceType());
+        });
+    h.make();
+    if (c.captureMadeLater) {
+      h.context->join();  // joining starts the camera
+      ASSERT_EQ(h.meeting->videoCapture(), camera);
+    }
+    camera->publishEvent(std::make_shared<call_context_deps::VideoCaptureCameraPermissionsChangedEvent>());
+    MainRunLoop::runUntilIdle();
+    EXPECT_EQ(listener->resources, c.expectResources);
   }
 }
 

@@ -53,12 +53,35 @@ void CallContextImpl::updateVideoState() {
   if (!(current == CallContextStatus::joined || (current == CallContextStatus::joining && !isInGreenRoom()))) return;
   const bool fromCamera = deps_.avMuteState && deps_.avMuteState->isVideoUnmutedFromCamera();
   EUK_LOG_INFO("CallContext: updating video state to %@", std::string(fromCamera ? "unmuted" : "muted"));
-  if (fromCamera && !deps_.meeting->videoCapture()) deps_.meeting->createVideoCapture();
+  if (fromCamera && !deps_.meeting->videoCapture()) {
+    deps_.meeting->createVideoCapture();
+    observeCameraPermission();
+  }
   if (deps_.meeting->videoCapture()) {
     const bool muted = fromCamera ? isCompanion() : true;
     deps_.meeting->setVideoMuted(muted);
     EUK_LOG_INFO("CallContext: video capture is muted: %@", std::string(muted ? "true" : "false"));
   }
+}
+
+void CallContextImpl::observeCameraPermission() {
+  const auto& permissions = deps_.permissionManager;
+  if (!permissions ||
+      permissions->permissionStatus(call_context_deps::kPermissionResourceCamera) !=
+          call_context_deps::kPermissionStatusNotDetermined) {
+    return;
+  }
+  auto capture = deps_.meeting->videoCapture();
+  auto publisher = std::dynamic_pointer_cast<PSPublisher>(capture);
+  if (!publisher || cameraPermissionSource_.lock() == capture) return;
+  cameraPermissionSource_ = capture;
+  publisher->addSubscriber<call_context_deps::VideoCaptureCameraPermissionsChangedEvent>(
+      shared_from_this(), [](CallContextImpl& c, const call_context_deps::VideoCaptureCameraPermissionsChangedEvent&) {
+        if (c.deps_.permissionManager) {
+          c.deps_.permissionManager->publishEvent(
+              std::make_shared<call_context_deps::PermissionsChangedEvent>(call_context_deps::kPermissionResourceCamera));
+        }
+      });
 }
 
 // ---- Denoiser ----

@@ -20,6 +20,7 @@
 #include "app/PubSub/PSEvent.h"
 #include "app/PubSub/PSPublisher.h"
 #include "app/ServiceRegistry/SRLAPI.h"
+#include "orvandakit/Common/ScreenCaptureManager/ScreenCaptureNeighbours.h"
 #include "orvandakit/Services/CallContextService/CallContext.h"
 #include "orvandakit/Services/InCall/CallID/TUOCallID.h"
 
@@ -70,8 +71,9 @@ class PictureInPictureManager {
 };
 
 // The call's microphone and camera state. Publishes AudioStateChangedEvent
-// and VideoStateChangedEvent.
-class AVMuteState : public virtual PSPublisher {
+// and VideoStateChangedEvent. Screen sharing tells it when the screen
+// replaces the camera.
+class AVMuteState : public virtual PSPublisher, public screen_capture_deps::ScreenSharingMuteState {
  public:
   virtual bool isAudioEnabled() const = 0;
   virtual void setIsAudioEnabledByUser(bool enabled) = 0;
@@ -92,12 +94,30 @@ inline constexpr int32_t kPermissionStatusGranted = 1;
 inline constexpr int32_t kPermissionStatusDenied = 2;
 
 // Camera and microphone permissions (resources and statuses above).
-class PermissionManager {
+// Publishes PermissionsChangedEvent.
+class PermissionManager : public virtual PSPublisher {
  public:
-  virtual ~PermissionManager() = default;
+  ~PermissionManager() override = default;
   virtual int32_t permissionStatus(int32_t resource) const = 0;
   virtual void requestPermission(int32_t resource, bool showsSettingsDialog) = 0;
   virtual void requestNotificationPermissionIfNeeded() = 0;
+};
+
+// The permission of |resourceType| changed.
+class PermissionsChangedEvent final : public PSEvent {
+  PS_EVENT_CLASS(PermissionsChangedEvent, PSEvent)
+ public:
+  explicit PermissionsChangedEvent(int32_t resourceType) : resourceType_(resourceType) {}
+  int32_t resourceType() const { return resourceType_; }
+
+ private:
+  const int32_t resourceType_;
+};
+
+// A video capture that asked for the camera learnt the user's answer
+// (published by the capture, when it is a publisher).
+class VideoCaptureCameraPermissionsChangedEvent final : public PSEvent {
+  PS_EVENT_CLASS(VideoCaptureCameraPermissionsChangedEvent, PSEvent)
 };
 
 // The participants of one call. Publishes ParticipantJoinedEvent and
@@ -118,6 +138,8 @@ class MeetingBecameLargeEvent final : public PSEvent {
 };
 
 // Privilege names carried by PrivilegesChangedEvent.
+inline constexpr char kPrivilegeCanPresent[] = "canPresent";
+inline constexpr char kPrivilegeCanSendAudio[] = "canSendAudio";
 inline constexpr char kPrivilegeCanUseCloudDenoiser[] = "canUseCloudDenoiser";
 inline constexpr char kPrivilegeCanUseCloudDenoiserDefaultOn[] = "canUseCloudDenoiserDefaultOn";
 
@@ -182,6 +204,8 @@ class LatencyMarkReporter {
 // Device, user and call flags the context reads.
 struct CallContextFlags {
   bool isGuestJoinsEnabled = false;
+  bool isAudioScreenshareEnabled = false;
+  bool isJoiningAsPassiveViewerEnabled = false;
   bool isIntentToJoinMetricsExtensionEnabled = false;
   bool arePronounsMilestone1Enabled = false;
   bool isAckFallbackEnabled = false;
@@ -264,6 +288,59 @@ class DisplayNameManager {
   virtual void setDisplayName(std::optional<std::string> name) = 0;
 };
 
+// Who presents in the call now.
+enum class Presenter { none, localParticipant, remoteParticipant };
+
+// The presenting participant changed (published by the participants manager).
+class PresentingParticipantChangedEvent final : public PSEvent {
+  PS_EVENT_CLASS(PresentingParticipantChangedEvent, PSEvent)
+ public:
+  explicit PresentingParticipantChangedEvent(Presenter presenter) : presenter_(presenter) {}
+  Presenter presenter() const { return presenter_; }
+
+ private:
+  const Presenter presenter_;
+};
+
+// The application's screen-sharing manager as a call uses it: the shared
+// sharing state and its events, whether this device may share (and share
+// audio), and which call the broadcast extension shares into.
+class CallScreenSharingManager : public screen_capture_deps::ScreenSharingService {
+ public:
+  // None while no call is set.
+  virtual std::optional<MeetingUUID> callUUID() const = 0;
+  virtual bool isScreenSharingEnabled() const = 0;
+  virtual void setScreenSharingEnabled(bool enabled) = 0;
+  virtual bool isAudioScreenSharingAllowed() const = 0;
+  virtual void setAudioScreenSharingAllowed(bool allowed) = 0;
+  // |portName| names the inter-process port the extension sends frames to.
+  virtual void setCallInformation(const MeetingUUID& callUUID, bool sharingAllowed, const std::string& portName) = 0;
+  virtual void resetCallInformation() = 0;
+};
+
+// The telephony network information of the device.
+class CellularNetworkInfo {
+ public:
+  virtual ~CellularNetworkInfo() = default;
+  // How many cellular services currently have a radio-access technology.
+  virtual int activeCellularServiceCount() const = 0;
+};
+
+// Performance intervals for tracing tools.
+class SignpostRecorder {
+ public:
+  virtual ~SignpostRecorder() = default;
+  virtual void begin(const std::string& name, const std::string& category) = 0;
+  virtual void end(const std::string& name, const std::string& category) = 0;
+};
+
+// This platform has no tracing tool listening for signposts.
+class NoOpSignpostRecorder final : public SignpostRecorder {
+ public:
+  void begin(const std::string&, const std::string&) override {}
+  void end(const std::string&, const std::string&) override {}
+};
+
 }  // namespace call_context_deps
 
 SRL_API_DECLARATION(call_context_deps::AudioManager, "AudioManager", SRLScopeTypeApplication, false, false);
@@ -291,4 +368,8 @@ SRL_API_DECLARATION(call_context_deps::StreamingAckPresenter, "StreamingAckPrese
 SRL_API_DECLARATION(call_context_deps::StreamingManager, "CallContextStreamingManager",
                     SRLScopeTypeAccount | SRLScopeTypeCall, false, false);
 SRL_API_DECLARATION(call_context_deps::DisplayNameManager, "DisplayNameManager", SRLScopeTypeAccount, false, false);
+SRL_API_DECLARATION(call_context_deps::CallScreenSharingManager, "ScreenSharingManager", SRLScopeTypeApplication,
+                    false, false);
+SRL_API_DECLARATION(call_context_deps::CellularNetworkInfo, "CellularNetworkInfo", SRLScopeTypeApplication, false,
+                    false);
 SRL_API_DECLARATION(call_context_deps::BackgroundTasks, "BackgroundTasks", SRLScopeTypeApplication, false, false);

@@ -11,7 +11,9 @@
 #include "orvandakit/Services/InCall/InCallMeetingProvider.h"
 #include "orvandakit/Services/InCall/InCallScope.h"
 #include "orvandakit/Services/InCall/Neighbours.h"
+#include "orvandakit/Services/IPCManager/TUOSharedIPCManagerBindings.h"
 #include "orvandakit/Services/MeetingSpaceMonitor/MeetingSpaceMonitor.h"
+#include "orvandakit/Services/SettingsService/TUOSettingsService.h"
 #include "orvandakit/Services/TimerService/TimerService.h"
 #include "orvandakit/Services/UserExperimentsService/TUOUserExperimentsService.h"
 #include "orvandakit/UI/OngoingCallMonitor/OngoingCallMonitor.h"
@@ -88,6 +90,12 @@ CallContextRef makeContextFromRegistry(const std::weak_ptr<SRLRegistry>& registr
   if (auto names = lookUp<call_context_deps::DisplayNameManager>(registry, tags, kCallScope)) {
     deps.guestDisplayName = [names] { return names->displayName(); };
   }
+  deps.screenSharingManager = lookUp<call_context_deps::CallScreenSharingManager>(registry, tags, kCallScope);
+  deps.sharedIPCManager = lookUp<TUOSharedIPCManager>(registry, tags, kCallScope);
+  deps.cellularNetworkInfo = lookUp<call_context_deps::CellularNetworkInfo>(registry, tags, kCallScope);
+  if (auto settings = lookUp<TUOSettingsService>(registry, tags, kCallScope)) {
+    deps.isMuteAllIncomingVideoSettingEnabled = [settings] { return settings->isMuteAllIncomingVideoSettingEnabled(); };
+  }
   auto context = CallContextImpl::create(std::move(deps));
   if (provider) provider->setMeetingDelegate(context);
   return context;
@@ -124,6 +132,17 @@ std::shared_ptr<CallContextServiceImpl> CallContextServiceImplMake(SRLRegistry& 
   deps.makeContext = [weakRegistry, accountID](const TUOCallIDRef& callID) {
     return makeContextFromRegistry(weakRegistry, accountID, callID);
   };
+  deps.audioDenoiserManager = [weakRegistry, accountID](const TUOCallIDRef& callID) {
+    return lookUp<call_context_deps::AudioDenoiserManager>(weakRegistry, callTags(accountID, callID), kCallScope);
+  };
+  deps.impressionReporter = [weakRegistry, accountID](const TUOCallIDRef& callID) -> std::shared_ptr<ImpressionReporter> {
+    auto impressions = lookUp<ImpressionService>(weakRegistry, callTags(accountID, callID), kCallScope);
+    return impressions ? impressions->impressionReporter() : nullptr;
+  };
+  deps.mostRecentCallInfoService = [weakRegistry, tags] {
+    return lookUp<ongoing_call_deps::TUOMostRecentCallInfoService>(weakRegistry, tags, SRLScopeTypeAccount);
+  };
+  deps.signposts = std::make_shared<call_context_deps::NoOpSignpostRecorder>();
   if (!deps.callIDManager) {
     EUK_LOG_FAULT("CallContextServiceImpl: no call-id manager is bound");
     std::abort();

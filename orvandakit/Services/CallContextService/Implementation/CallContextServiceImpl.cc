@@ -6,7 +6,9 @@
 #include "orvandakit/Services/AudioVideo/AudioManagerEvents.h"
 #include "orvandakit/Services/CallContextService/CallContextEvents.h"
 #include "orvandakit/Services/CallContextService/Implementation/CallContextLogging.h"
+#include "orvandakit/Services/ImpressionService/ImpressionService.h"
 #include "orvandakit/Services/InCall/CallID/CallIDManager.h"
+#include "tolvaneskit/Services/BramwispManagerService/BOJLog.h"
 
 using call_context_log::userData;
 
@@ -22,6 +24,24 @@ MeetingUUID randomUUID() {
 }
 
 std::string key(const TUOCallIDRef& callID) { return callID->uuid().toString(); }
+
+constexpr char kSignpostName[] = "Initializing CallContext";
+constexpr char kSignpostCategory[] = "CallContextService";
+
+// Ends the signpost interval on every way out of making a context.
+class SignpostInterval {
+ public:
+  explicit SignpostInterval(const std::shared_ptr<call_context_deps::SignpostRecorder>& recorder)
+      : recorder_(recorder) {
+    if (recorder_) recorder_->begin(kSignpostName, kSignpostCategory);
+  }
+  ~SignpostInterval() {
+    if (recorder_) recorder_->end(kSignpostName, kSignpostCategory);
+  }
+
+ private:
+  const std::shared_ptr<call_context_deps::SignpostRecorder> recorder_;
+};
 
 bool isIncomingRing(const ConferenceIdentifier& identifier) {
   return identifier.type() == ConferenceIdentifier::EnumType::incomingRing;
@@ -41,7 +61,10 @@ std::shared_ptr<CallContextServiceImpl> CallContextServiceImpl::create(CallConte
   return service;
 }
 
-CallContextServiceImpl::CallContextServiceImpl(CallContextServiceImplDeps deps) : deps_(std::move(deps)) {}
+CallContextServiceImpl::CallContextServiceImpl(CallContextServiceImplDeps deps) : deps_(std::move(deps)) {
+  // The call kit's own log lines go to the shared log from now on.
+  BOJEnableEUKLogger();
+}
 
 CallContextServiceImpl::~CallContextServiceImpl() { EUK_LOG_INFO("CallContextServiceImpl deinit."); }
 
@@ -89,10 +112,14 @@ CallContextRef CallContextServiceImpl::makeCallContext(const TUOCallIDRef& callI
     releaseCallContext(old->callID(), old.get());
     deps_.callIDManager->removeCallScope(callID);
   }
+  const SignpostInterval signpost(deps_.signposts);
 
   if (auto muteState = deps_.avMuteState ? deps_.avMuteState(callID) : nullptr) {
     const bool otherInPip = deps_.pictureInPictureManager && deps_.pictureInPictureManager->currentCallID();
     muteState->setIsAnotherCallInPictureInPicture(otherInPip);
+  }
+  if (!mostRecentCallInfoManager_ && deps_.mostRecentCallInfoService) {
+    mostRecentCallInfoManager_ = deps_.mostRecentCallInfoService();
   }
   requestCallPermissions(identifier);
 
@@ -102,6 +129,12 @@ CallContextRef CallContextServiceImpl::makeCallContext(const TUOCallIDRef& callI
     return nullptr;
   }
   context->setDelegate(shared_from_this());
+  auto denoiser = deps_.audioDenoiserManager ? deps_.audioDenoiserManager(callID) : nullptr;
+  if (auto impression = denoiser ? denoiser->mobileDenoiserImpression() : std::nullopt) {
+    if (auto reporter = deps_.impressionReporter ? deps_.impressionReporter(callID) : nullptr) {
+      reporter->reportImpression(*impression);
+    }
+  }
   callContextMap_[key(callID)] = context;
   EUK_LOG_INFO("CallContextService: created CallContext with %@", userData(callID));
   createdEvent_.publish(context);

@@ -20,6 +20,9 @@
 #include "orvandakit/Services/CallContextService/Implementation/CallContextNeighbours.h"
 #include "orvandakit/Services/CallContextService/Implementation/CallLeaveReasons.h"
 #include "orvandakit/Services/InCall/CallState.h"
+#include "orvandakit/UI/OngoingCallMonitor/Neighbours.h"
+
+class ImpressionReporter;
 
 class CallIDManager;
 
@@ -39,6 +42,13 @@ struct CallContextServiceImplDeps {
   std::function<std::shared_ptr<call_context_deps::AVMuteState>(const TUOCallIDRef&)> avMuteState;
   // Builds the context of a call.
   std::function<CallContextRef(const TUOCallIDRef&)> makeContext;
+  // The call's denoiser manager and impression reporter; may answer null.
+  std::function<std::shared_ptr<call_context_deps::AudioDenoiserManager>(const TUOCallIDRef&)> audioDenoiserManager;
+  std::function<std::shared_ptr<ImpressionReporter>(const TUOCallIDRef&)> impressionReporter;
+  // Looked up once, when the first context is made; may answer null.
+  std::function<std::shared_ptr<ongoing_call_deps::TUOMostRecentCallInfoService>()> mostRecentCallInfoService;
+  // Null records nothing.
+  std::shared_ptr<call_context_deps::SignpostRecorder> signposts;
 };
 
 // The audio manager's call status values.
@@ -79,6 +89,9 @@ class CallContextServiceImpl final : public CallContextService,
   void callDidEndDisplayingInPictureInPicture() override { refreshPictureInPicture(); }
 
   CallContextRef queuedCallContext() const { return queuedCallContext_; }
+  const std::shared_ptr<ongoing_call_deps::TUOMostRecentCallInfoService>& mostRecentCallInfoManager() const {
+    return mostRecentCallInfoManager_;
+  }
 
  private:
   explicit CallContextServiceImpl(CallContextServiceImplDeps deps);
@@ -99,6 +112,9 @@ class CallContextServiceImpl final : public CallContextService,
   // Keyed by the call id's UUID text.
   std::map<std::string, CallContextRef> callContextMap_;
   CallContextRef queuedCallContext_;
+  // Kept for the service's lifetime so the most recent call's information
+  // outlives each call; nothing is called on it.
+  std::shared_ptr<ongoing_call_deps::TUOMostRecentCallInfoService> mostRecentCallInfoManager_;
 };
 
 // The registry's form: looks up the account's and application's services.

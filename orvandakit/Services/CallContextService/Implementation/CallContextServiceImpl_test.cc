@@ -7,6 +7,7 @@
 #include "orvandakit/Services/AudioVideo/AudioManagerEvents.h"
 #include "orvandakit/Services/CallContextService/CallContextEvents.h"
 #include "orvandakit/Services/CallContextService/testing/CallContextFakes.h"
+#include "orvandakit/Services/ImpressionService/ImpressionService.h"
 #include "orvandakit/Services/InCall/CallID/CallIDManager.h"
 #include "orvandakit/Services/InCall/InCallTestSupport.h"
 #include "platform/dispatch/MainRunLoop.h"
@@ -43,13 +44,39 @@ class FakeCallIDManager : public CallIDManager {
   std::vector<TUOCallIDRef> removed;
 };
 
-class FakePermissionManager : public call_context_deps::PermissionManager {
+class FakePermissionManager : public call_context_deps::PermissionManager, public PSObject {
  public:
   int32_t permissionStatus(int32_t) const override { return 1; }
   void requestPermission(int32_t resource, bool) override { requested.push_back(resource); }
   void requestNotificationPermissionIfNeeded() override { ++notificationRequests; }
   std::vector<int32_t> requested;
   int notificationRequests = 0;
+};
+
+class RecordingSignposts : public call_context_deps::SignpostRecorder {
+ public:
+  explicit RecordingSignposts(std::vector<std::string>& log) : log_(log) {}
+  void begin(const std::string& name, const std::string&) override { log_.push_back("begin " + name); }
+  void end(const std::string& name, const std::string&) override { log_.push_back("end " + name); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class MobileDenoiser : public call_context_deps::AudioDenoiserManager {
+ public:
+  bool useMobileDenoiser() const override { return true; }
+  bool initialMobileDenoiserState() const override { return true; }
+  void setInitialCloudDenoiserState(std::optional<bool>) override {}
+  std::optional<int32_t> denoiserStateImpression() const override { return std::nullopt; }
+  std::optional<int32_t> mobileDenoiserImpression() const override { return impression; }
+  std::optional<int32_t> impression;
+};
+
+class Impressions : public ImpressionReporter {
+ public:
+  void reportImpression(int32_t code) override { codes.push_back(code); }
+  std::vector<int32_t> codes;
 };
 
 ConferenceIdentifier breakoutIdentifier() {
@@ -79,7 +106,15 @@ class CallContextServiceTest : public testing::Test {
     deps.callState = [this](const TUOCallIDRef& callID) -> std::shared_ptr<CallState> {
       return companionCall && callID->uuid() == companionCall->uuid() ? companionState : nullptr;
     };
+    deps.audioDenoiserManager = [this](const TUOCallIDRef&) { return denoiser; };
+    deps.impressionReporter = [this](const TUOCallIDRef&) { return impressions; };
+    deps.mostRecentCallInfoService = [this] {
+      ++mostRecentLookups;
+      return std::make_shared<ongoing_call_deps::TUOMostRecentCallInfoService>();
+    };
+    deps.signposts = std::make_shared<RecordingSignposts>(makeLog);
     deps.makeContext = [this](const TUOCallIDRef& callID) {
+      makeLog.push_back("make");
       auto context = std::make_shared<FakeCallContext>(deps_accountID(), callID);
       made.push_back(context);
       return context;
@@ -113,6 +148,10 @@ class CallContextServiceTest : public testing::Test {
   TUOCallIDRef companionCall;
   std::shared_ptr<CallState> companionState;
   std::vector<std::shared_ptr<FakeCallContext>> made;
+  std::shared_ptr<MobileDenoiser> denoiser = std::make_shared<MobileDenoiser>();
+  std::shared_ptr<Impressions> impressions = std::make_shared<Impressions>();
+  int mostRecentLookups = 0;
+  std::vector<std::string> makeLog;
   std::shared_ptr<CallContextServiceImpl> service;
 };
 
@@ -412,6 +451,28 @@ TEST_F(CallContextServiceTest, CallIdentifiersAreLoggedAsClassifiedUserData) {
     EXPECT_TRUE(classified) << text;
   }
   EXPECT_GE(checked, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CallContextServiceTest, MakingAContextIsOneSignpostIntervalAndKeepsTheMostRecentCallInfo) {
+  make();
+  make();
+  EXPECT_EQ(makeLog, (std::vector<std::string>{"begin Initializing CallContext", "make", "end Initializing CallContext",
+                                               "begin Initializing CallContext", "make",
+                                               "end Initializing CallContext"}));
+  EXPECT_EQ(mostRecentLookups, 1);
+  EXPECT_NE(service->mostRecentCallInfoManager(), nullptr);
+}
+
+TEST_F(CallContextServiceTest, TheMobileDenoiserImpressionIsReportedWhenTheManagerHasOne) {
+  make();
+  EXPECT_TRUE(impressions->codes.empty());
+  denoiser->impression = 8981;
+  make();
+  EXPECT_EQ(impressions->codes, std::vector<int32_t>{8981});
 }
 
 }  // namespace

@@ -15,11 +15,22 @@
 #include "orvandakit/Services/InCall/InCallTestSupport.h"
 #include "orvandakit/Services/InCall/testing/InCallFakes.h"
 #include "platform/dispatch/MainRunLoop.h"
+#include "tolvaneskit/Call/BOJCaptures.h"
 #include "protos/wire/zintra/rtc/meetings/v1/meeting_resources.pb.h"
 
 namespace call_context_test {
 
 using FEKMeetingDevice = zintra::rtc::meetings::v1::MeetingDevice;
+
+class RecordingPresentationHelper : public PresentationHelper {
+ public:
+  void startPresenting(Completion completion) override {
+    calls.push_back("start");
+    if (completion) completion(true);
+  }
+  void stopPresenting(Completion) override { calls.push_back("stop"); }
+  std::vector<std::string> calls;
+};
 
 class RecordingMeeting : public in_call_testing::FakeMeeting {
  public:
@@ -37,6 +48,10 @@ class RecordingMeeting : public in_call_testing::FakeMeeting {
   void setCloudDenoiserEnabled(bool enabled) override { cloudDenoiser.push_back(enabled); }
   void setMobileDenoiserEnabled(bool enabled) override { mobileDenoiser.push_back(enabled); }
   void setAudioMuted(bool muted) override { audioMuted = muted; }
+  std::shared_ptr<BOJFirstRemoteMediaTracer> tracer() const override { return tracerInUse; }
+  std::shared_ptr<PresentationHelper> makePresentationHelper() override { return presentation; }
+  std::shared_ptr<BOJVideoCapture> videoCapture() const override { return capture; }
+  void createVideoCapture() override { capture = captureToCreate; }
 
   void setDevice(FEKMeetingDevice::JoinState state) {
     auto d = std::make_shared<FEKMeetingDevice>();
@@ -52,6 +67,10 @@ class RecordingMeeting : public in_call_testing::FakeMeeting {
   std::vector<bool> cloudDenoiser;
   std::vector<bool> mobileDenoiser;
   std::optional<bool> audioMuted;
+  std::shared_ptr<BOJFirstRemoteMediaTracer> tracerInUse;
+  std::shared_ptr<BOJVideoCapture> capture;
+  std::shared_ptr<BOJVideoCapture> captureToCreate;
+  std::shared_ptr<RecordingPresentationHelper> presentation = std::make_shared<RecordingPresentationHelper>();
 };
 
 class RecordingImpressions : public ImpressionReporter {
@@ -91,13 +110,15 @@ class FakeParticipants : public call_context_deps::CallParticipants, public PSOb
 
 class FakePrivileges : public call_context_deps::LocalParticipantPrivileges, public PSObject {
  public:
-  bool canSendAudio() const override { return true; }
+  bool canSendAudio() const override { return audio; }
   bool canSendVideo() const override { return true; }
-  bool canPresent() const override { return false; }
+  bool canPresent() const override { return present; }
   bool canSendRingInvites() const override { return ringInvites; }
   bool canUseCloudDenoiser() const override { return cloudDenoiser; }
   bool isCloudDenoiserDisabledForEncryption() const override { return encrypted; }
   bool ringInvites = true;
+  bool present = false;
+  bool audio = true;
   bool cloudDenoiser = true;
   bool encrypted = false;
 };
@@ -159,6 +180,97 @@ class FakePresenter : public call_context_deps::StreamingAckPresenter {
   std::vector<call_context_deps::StreamingAckRequest> requests;
   std::function<void()> accept;
   std::function<void()> decline;
+};
+
+// Keeps what the context sets and announces each state change, as the
+// application's manager does.
+class FakeScreenSharingManager : public call_context_deps::CallScreenSharingManager, public PSObject {
+ public:
+  ScreenSharingState screenSharingState() const override { return state; }
+  void setScreenSharingState(ScreenSharingState newState) override {
+    const auto old = state;
+    state = newState;
+    stateWrites.push_back(newState);
+    publishEvent(std::make_shared<screen_capture_deps::ScreenSharingStateChangedEvent>(old, newState));
+    platform::dispatch::MainRunLoop::runUntilIdle();
+  }
+  ScreenSharingEndCause screenSharingEndCause() const override { return cause; }
+  void setScreenSharingEndCause(ScreenSharingEndCause newCause) override { cause = newCause; }
+  std::string ipcPortName() const override { return "IPCBroadcastPortName"; }
+  std::string appGroupName() const override { return "group.test"; }
+  bool isExtensionHeartbeatRecent() const override { return true; }
+  double heartbeatCheckInterval() const override { return 2.0; }
+  void setAudioTargetSampleRate(double) override {}
+  screen_capture_deps::ScreenSharingDeviceMemoryClass deviceMemoryClass() const override {
+    return screen_capture_deps::ScreenSharingDeviceMemoryClass::high;
+  }
+  std::optional<MeetingUUID> callUUID() const override { return uuid; }
+  bool isScreenSharingEnabled() const override { return enabled; }
+  void setScreenSharingEnabled(bool value) override { enabledWrites.push_back(value); enabled = value; }
+  bool isAudioScreenSharingAllowed() const override { return audioAllowed; }
+  void setAudioScreenSharingAllowed(bool value) override { audioWrites.push_back(value); audioAllowed = value; }
+  void setCallInformation(const MeetingUUID& callUUID, bool sharingAllowed, const std::string& name) override {
+    uuid = callUUID;
+    enabled = sharingAllowed;
+    portName = name;
+  }
+  void resetCallInformation() override {
+    uuid.reset();
+    ++resets;
+  }
+
+  ScreenSharingState state = ScreenSharingState::inactive;
+  ScreenSharingEndCause cause = ScreenSharingEndCause::unknown;
+  std::optional<MeetingUUID> uuid;
+  std::string portName;
+  bool enabled = false;
+  bool audioAllowed = false;
+  std::vector<ScreenSharingState> stateWrites;
+  std::vector<bool> enabledWrites;
+  std::vector<bool> audioWrites;
+  int resets = 0;
+};
+
+// A camera capture that announces the user's answer to its permission request.
+class PublishingCamera : public BOJVideoCapture, public PSObject {
+ public:
+  bool muted() const override { return isMuted; }
+  void setMuted(bool value) override { isMuted = value; }
+  bool isMuted = true;
+};
+
+// Camera permission with a settable status; counts the camera changes it
+// announces.
+class FakeCameraPermissions : public call_context_deps::PermissionManager, public PSObject {
+ public:
+  int32_t permissionStatus(int32_t resource) const override {
+    return resource == call_context_deps::kPermissionResourceCamera ? camera : call_context_deps::kPermissionStatusGranted;
+  }
+  void requestPermission(int32_t, bool) override {}
+  void requestNotificationPermissionIfNeeded() override {}
+  int32_t camera = call_context_deps::kPermissionStatusNotDetermined;
+};
+
+// A mute state whose camera is chosen on.
+class CameraOnMuteState : public call_context_deps::AVMuteState, public PSObject {
+ public:
+  bool isAudioEnabled() const override { return true; }
+  void setIsAudioEnabledByUser(bool) override {}
+  bool isVideoUnmutedFromCamera() const override { return true; }
+  void setVideoMutedByUser() override {}
+  void setHasAudioPrivilege(bool) override {}
+  void setHasVideoPrivilege(bool) override {}
+  void setCallJoinedDate(std::optional<CallContext::Date>) override {}
+  void setIsAnotherCallInPictureInPicture(bool) override {}
+  bool isAnotherCallInPictureInPicture() const override { return false; }
+  void setIsSharingScreen(bool sharing) override { sharingWrites.push_back(sharing); }
+  std::vector<bool> sharingWrites;
+};
+
+class FakeCellularNetworkInfo : public call_context_deps::CellularNetworkInfo {
+ public:
+  int activeCellularServiceCount() const override { return count; }
+  int count = 0;
 };
 
 class FakeStreamingManager : public call_context_deps::StreamingManager, public PSObject {};
@@ -235,6 +347,7 @@ class ContextHarness {
     deps.backgroundTasks = backgroundTasks;
     deps.impressionReporter = impressions;
     deps.notificationCenter = notifications.get();
+    deps.screenSharingManager = screenSharing;
   }
   std::shared_ptr<CallContextImpl> make() {
     context = CallContextImpl::create(deps);
@@ -261,6 +374,7 @@ class ContextHarness {
   std::shared_ptr<FakeStreamingManager> streamingManager = std::make_shared<FakeStreamingManager>();
   std::shared_ptr<FakeBackgroundTasks> backgroundTasks = std::make_shared<FakeBackgroundTasks>();
   std::shared_ptr<RecordingImpressions> impressions = std::make_shared<RecordingImpressions>();
+  std::shared_ptr<FakeScreenSharingManager> screenSharing = std::make_shared<FakeScreenSharingManager>();
   std::shared_ptr<platform::storage::NotificationCenter> notifications =
       std::make_shared<platform::storage::NotificationCenter>();
   std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
