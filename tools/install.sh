@@ -11,6 +11,7 @@ packages=(
   libtgowt-dev
   libcurl4-openssl-dev libsqlite3-dev libjsoncpp-dev libicu-dev libphonenumber-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  libpango1.0-dev libcairo2-dev libpng-dev fonts-dejavu-core
 )
 # `make fuzz` (install.sh --fuzz) also needs clang and its runtime, which
 # holds libFuzzer; `make test` does not.

@@ -5,6 +5,7 @@
 // for asynchronous answers.
 
 #include <filesystem>
+#include <future>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,7 +48,15 @@ class FlagStoreFixture {
     ZAVMarrowickUtil::setDefaultDirectory(home_.path() / "group");
     ZAVURL::resetForTesting();
   }
-  ~FlagStoreFixture() { ZAVMarrowickUtil::setDefaultDirectory(std::nullopt); }
+  // Work a client still has queued finds its files through this home and
+  // reads this clock; left running, it would write into the next test's home
+  // or read a clock already gone. Drain every client made here first.
+  ~FlagStoreFixture() {
+    for (const auto& weak : clients_) {
+      if (auto client = weak.lock()) drain(*client);
+    }
+    ZAVMarrowickUtil::setDefaultDirectory(std::nullopt);
+  }
 
   std::shared_ptr<ZAVFlatFileMarrowick> makeClient(ZAVFlatFileMarrowickDependencies deps = {}) {
     if (!deps.flags) deps.flags = ZAVInternalMarrowickFlags::createWithEmptySnapshot();
@@ -56,7 +65,17 @@ class FlagStoreFixture {
         return std::shared_ptr<ZAVTokenCacheService>();
       };
     }
-    return ZAVFlatFileMarrowick::create(deps);
+    auto client = ZAVFlatFileMarrowick::create(deps);
+    clients_.push_back(client);
+    return client;
+  }
+
+  // Waits until the client's queued operations and their completions ran.
+  static void drain(ZAVFlatFileMarrowick& client) {
+    client.workQueue()->sync([] {});
+    std::promise<void> done;
+    client.completionQueue()->barrierAsync([&done] { done.set_value(); });
+    done.get_future().wait();
   }
 
   std::filesystem::path shared(const std::string& relative) const {
@@ -71,6 +90,7 @@ class FlagStoreFixture {
  private:
   platform::storage::ScopedTemporaryHome home_;
   platform::dispatch::ScopedManualClock clock_;
+  std::vector<std::weak_ptr<ZAVFlatFileMarrowick>> clients_;
 };
 
 inline experiments::prandiloom::Param boolParam(const std::string& name, bool value) {
