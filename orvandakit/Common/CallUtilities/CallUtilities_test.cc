@@ -6,6 +6,7 @@
 #include "orvandakit/Common/CallUtilities/EnvironmentKey.h"
 #include "orvandakit/Common/CallUtilities/StreamingNotice.h"
 #include "orvandakit/Common/CallUtilities/TUOAccountUtil.h"
+#include "orvandakit/Resources/Strings/testing/EnglishTableForTests.h"
 #include "qem/Libraries/Identity/QEMAccountHelper.h"
 
 namespace {

@@ -3,74 +3,45 @@
 #include <vector>
 
 #include "app/Logging/EUKLog.h"
-#include "orvandakit/Common/Localization/LocalizedString.h"
+#include "orvandakit/Resources/Strings/Choices/AcknowledgementNotice.h"
+#include "orvandakit/Resources/Strings/Choices/ActivityNotice.h"
 
 namespace {
 
+using orvandakit::strings::AcknowledgementLine;
+using orvandakit::strings::MeetingActivity;
 using zintra::rtc::meetings::v1::AckRequirement;
 using zintra::rtc::meetings::v1::MeetingDevice;
 namespace v1 = zintra::rtc::meetings::v1;
 
-struct Notice {
-  const char* key;
-  const char* english;
-};
-
-// Indexed by recording * 8 + streaming * 4 + transcription * 2 + public.
-constexpr Notice kNotices[16] = {
-    {nullptr, nullptr},
-    {"Calling_Recording_publicLivestreamNotice", "This meeting is being publicly live-streamed"},
-    {"Calling_Recording_transcriptionNotice", "This meeting is being transcribed"},
-    {"Calling_Recording_publicLivestreamAndTranscriptionNotice",
-     "This meeting is being publicly live-streamed and transcribed"},
-    {"Calling_Recording_streamingNotice", "This meeting is being streamed"},
-    {"Calling_Recording_publicLivestreamAndStreamingNotice", "This meeting is being publicly live-streamed and streamed"},
-    {"Calling_Recording_transcriptionAndStreamingNotice", "This meeting is being transcribed and streamed"},
-    {nullptr, nullptr},  // streaming, public and transcription: line form
-    {"Calling_Recording_recordingNotice", "This meeting is being recorded"},
-    {"Calling_Recording_publicLivestreamAndRecordingNotice",
-     "This meeting is being publicly live-streamed and recorded"},
-    {"Calling_Recording_transcriptionAndRecordedNotice", "This meeting is being transcribed and recorded"},
-    {"Calling_Recording_publicLivestreamAndTranscriptionAndRecordedNotice",
-     "This meeting is being publicly live-streamed, transcribed, and recorded"},
-    {"Calling_Recording_streamingAndRecordedNotice", "This meeting is being streamed and recorded"},
-    {"Calling_Recording_publicLivestreamAndStreamingAndRecordedNotice",
-     "This meeting is being publicly live-streamed, streamed, and recorded"},
-    {"Calling_Recording_transcriptionAndStreamingAndRecordedNotice",
-     "This meeting is being transcribed, streamed and recorded"},
-    {nullptr, nullptr},  // all four: line form
-};
-
-std::optional<std::string> lineFor(int type) {
+std::optional<MeetingActivity> activityOf(int type) {
   switch (type) {
     case v1::ACK_OPERATION_RECORDING:
-      return orvandakit::localizedString("Calling_Streaming_recordingNotice", "is being recorded");
+      return MeetingActivity::recording;
     case v1::ACK_OPERATION_IN_DOMAIN_LIVE_STREAMING:
-      return orvandakit::localizedString("Calling_Streaming_broadcastingNotice", "is being streamed");
+      return MeetingActivity::streaming;
     case v1::ACK_OPERATION_TRANSCRIPTION:
-      return orvandakit::localizedString("Calling_Streaming_transcriptionNotice", "is being transcribed");
+      return MeetingActivity::transcription;
     case v1::ACK_OPERATION_PUBLIC_LIVE_STREAMING:
-      return orvandakit::localizedString("Calling_Streaming_publicLivestreamNotice", "is being publicly live-streamed");
+      return MeetingActivity::publicLivestream;
     default:
       return std::nullopt;
   }
 }
 
-// "This call" and one line per requirement. Requirements of an unknown type
-// contribute their detail's text only when |detailsOfUnknownTypes|.
+// "This call" and one line per requirement, in the device's order.
+// Requirements of an unknown type contribute their detail's text only when
+// |detailsOfUnknownTypes|.
 std::optional<std::string> lineForm(const MeetingDevice& device, bool detailsOfUnknownTypes) {
-  std::vector<std::string> lines;
+  std::vector<AcknowledgementLine> lines;
   for (const AckRequirement& requirement : device.ack_requirements()) {
-    if (auto line = lineFor(requirement.ack_operation_type())) {
-      lines.push_back(*std::move(line));
+    if (auto activity = activityOf(requirement.ack_operation_type())) {
+      lines.emplace_back(*activity);
     } else if (detailsOfUnknownTypes && requirement.has_ack_detail()) {
-      lines.push_back(requirement.ack_detail().notification_text());
+      lines.emplace_back(requirement.ack_detail().notification_text());
     }
   }
-  if (lines.empty()) return std::nullopt;
-  std::string notice = orvandakit::localizedString("thisCall", "This call");
-  for (const auto& line : lines) notice += "\n" + line;
-  return notice;
+  return orvandakit::strings::acknowledgementNotice(lines);
 }
 
 }  // namespace
@@ -79,21 +50,21 @@ std::optional<std::string> MeetingDeviceStreamingNotice(const MeetingDevice& dev
   if (device.ack_requirements().empty()) return std::nullopt;
   if (isAckFallbackEnabled) return lineForm(device, /*detailsOfUnknownTypes=*/true);
 
-  bool recording = false, streaming = false, transcription = false, publicLivestream = false;
+  orvandakit::strings::ActivitiesUnderWay activities;
   for (const AckRequirement& requirement : device.ack_requirements()) {
     const int type = requirement.ack_operation_type();
-    switch (type) {
-      case v1::ACK_OPERATION_RECORDING:
-        recording = true;
+    switch (activityOf(type).value_or(static_cast<MeetingActivity>(-1))) {
+      case MeetingActivity::recording:
+        activities.recording = true;
         break;
-      case v1::ACK_OPERATION_IN_DOMAIN_LIVE_STREAMING:
-        streaming = true;
+      case MeetingActivity::streaming:
+        activities.streaming = true;
         break;
-      case v1::ACK_OPERATION_TRANSCRIPTION:
-        transcription = true;
+      case MeetingActivity::transcription:
+        activities.transcription = true;
         break;
-      case v1::ACK_OPERATION_PUBLIC_LIVE_STREAMING:
-        publicLivestream = true;
+      case MeetingActivity::publicLivestream:
+        activities.publicLivestream = true;
         break;
       default:
         EUK_LOG_FAULT("Encountered unrecognized type %d", type);
@@ -102,11 +73,11 @@ std::optional<std::string> MeetingDeviceStreamingNotice(const MeetingDevice& dev
     }
   }
   // No sentence names streaming, public live streaming and transcription
-  // together; the line form leaves none of them out.
-  if (streaming && publicLivestream && transcription) return lineForm(device, /*detailsOfUnknownTypes=*/false);
-  const Notice& notice = kNotices[recording * 8 + streaming * 4 + transcription * 2 + publicLivestream];
-  if (!notice.key) return std::nullopt;
-  return orvandakit::localizedString(notice.key, notice.english);
+  // together; the line form, in the device's order, leaves none of them out.
+  if (activities.streaming && activities.publicLivestream && activities.transcription) {
+    return lineForm(device, /*detailsOfUnknownTypes=*/false);
+  }
+  return orvandakit::strings::activityNotice(activities);
 }
 
 std::string MeetingRoleDescription(int32_t role) {
