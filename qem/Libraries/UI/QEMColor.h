@@ -14,8 +14,10 @@ class QEMColor {
   static platform::ui::Color dualGrey100();
   static platform::ui::Color dualGrey200();
   static platform::ui::Color dualGrey300();
+  static platform::ui::Color dualGrey500();
   static platform::ui::Color dualGrey700();
   static platform::ui::Color dualGrey900();
+  static platform::ui::Color dualBlue50();
   static platform::ui::Color dualBlue600();
   static platform::ui::Color dualRed600();
   static platform::ui::Color dualGreen700();

@@ -278,6 +278,18 @@ class FakeColorScheme : public QEMColorScheme {
   platform::ui::Color primaryTextColor() const override { return platform::ui::Color::black(); }
   platform::ui::Color bottomNavigationBarPrimaryColor() const override { return platform::ui::Color::black(); }
   platform::ui::Color bottomNavigationBarBackgroundColor() const override { return platform::ui::Color::white(); }
+  platform::ui::Color backgroundColor() const override { return platform::ui::Color::white(); }
+  platform::ui::Color blueInkColor() const override { return platform::ui::Color::black(); }
+  platform::ui::Color hairlineColor() const override { return platform::ui::Color::black(); }
+  platform::ui::Color primaryBlueColor() const override { return platform::ui::Color::black(); }
+  platform::ui::Color primaryGreenColor() const override { return platform::ui::Color::black(); }
+  platform::ui::Color secondaryBlueColor() const override { return platform::ui::Color::black(); }
+  platform::ui::Color secondaryGreyColor() const override { return platform::ui::Color::black(); }
+  platform::ui::Color secondaryTextColor() const override { return platform::ui::Color::black(); }
+  platform::ui::Color settingsBackgroundColor() const override { return platform::ui::Color::white(); }
+  platform::ui::Color tertiaryBlueColor() const override { return platform::ui::Color::black(); }
+  platform::ui::Color tertiaryGreyColor() const override { return platform::ui::Color::black(); }
+  platform::ui::Color primaryRedColor() const override { return platform::ui::Color::black(); }
 };
 
 class FakeFirstUserExperience : public QEMFirstUserExperienceService {

@@ -127,6 +127,20 @@ class QEMColorScheme {
  public:
   virtual ~QEMColorScheme() = default;
   virtual platform::ui::Color primaryTextColor() const = 0;
+  // Basic colours the meeting screens share with the host's shell screens;
+  // they read them on every use, so a change here shows through at once.
+  virtual platform::ui::Color backgroundColor() const = 0;
+  virtual platform::ui::Color blueInkColor() const = 0;
+  virtual platform::ui::Color hairlineColor() const = 0;
+  virtual platform::ui::Color primaryBlueColor() const = 0;
+  virtual platform::ui::Color primaryGreenColor() const = 0;
+  virtual platform::ui::Color secondaryBlueColor() const = 0;
+  virtual platform::ui::Color secondaryGreyColor() const = 0;
+  virtual platform::ui::Color secondaryTextColor() const = 0;
+  virtual platform::ui::Color settingsBackgroundColor() const = 0;
+  virtual platform::ui::Color tertiaryBlueColor() const = 0;
+  virtual platform::ui::Color tertiaryGreyColor() const = 0;
+  virtual platform::ui::Color primaryRedColor() const = 0;
   // Selected tab tint.
   virtual platform::ui::Color bottomNavigationBarPrimaryColor() const = 0;
   // Bar background and badge border.

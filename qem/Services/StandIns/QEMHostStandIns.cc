@@ -52,7 +52,29 @@ platform::ui::ViewController::Ptr QEMHostUpgradeServiceImpl::hardBrickingVCForTa
   return controller;
 }
 
-platform::ui::Color QEMBrandColorScheme::primaryTextColor() const { return QEMColor::dualGrey900(); }
+namespace {
+platform::ui::Color dualHex(uint32_t light, uint32_t dark, double alpha = 1.0) {
+  return QEMColor::dualColorWithDefaultColor(platform::ui::Color::fromHex(light),
+                                             platform::ui::Color::fromHex(dark, alpha));
+}
+}  // namespace
+
+QEMBrandColorScheme::QEMBrandColorScheme()
+    : primaryTextColor_(QEMColor::dualGrey900()),
+      backgroundColor_(dualHex(0xFFFFFF, 0x202124)),
+      blueInkColor_(QEMColor::dualColorWithDefaultColor(platform::ui::Color::fromHex(0x1A73E8, 0.12),
+                                                        platform::ui::Color::fromHex(0x8AB4F8, 0.12))),
+      hairlineColor_(QEMColor::dualGrey300()),
+      primaryBlueColor_(QEMColor::dualBlue600()),
+      primaryGreenColor_(QEMColor::dualGreen700()),
+      secondaryBlueColor_(QEMColor::dualBlue50()),
+      secondaryGreyColor_(QEMColor::dualGrey700()),
+      secondaryTextColor_(QEMColor::dualGrey700()),
+      settingsBackgroundColor_(dualHex(0xF8F9FA, 0x202124)),
+      tertiaryBlueColor_(dualHex(0xD2E3FC, 0x8AB4F8, 0.15)),
+      tertiaryGreyColor_(QEMColor::dualGrey500()),
+      primaryRedColor_(QEMColor::dualRed600()) {}
+
 platform::ui::Color QEMBrandColorScheme::bottomNavigationBarPrimaryColor() const { return QEMColor::dualBlue600(); }
 platform::ui::Color QEMBrandColorScheme::bottomNavigationBarBackgroundColor() const {
   return QEMColor::dualColorWithDefaultColor(platform::ui::Color::white(), QEMColor::dualGrey900());

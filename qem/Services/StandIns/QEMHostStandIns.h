@@ -98,12 +98,31 @@ class QEMHostUpgradeServiceImpl : public QEMHostUpgradeService {
 
 class QEMNoOpPerformanceMonitoringManagerService : public QEMPerformanceMonitoringManagerService {};
 
-// The host's brand colours (light and dark).
+// The host's brand colours (light and dark). The shared basic colours are
+// made once, when the scheme is made.
 class QEMBrandColorScheme : public QEMColorScheme {
  public:
-  platform::ui::Color primaryTextColor() const override;
+  QEMBrandColorScheme();
+  platform::ui::Color primaryTextColor() const override { return primaryTextColor_; }
   platform::ui::Color bottomNavigationBarPrimaryColor() const override;
   platform::ui::Color bottomNavigationBarBackgroundColor() const override;
+  platform::ui::Color backgroundColor() const override { return backgroundColor_; }
+  platform::ui::Color blueInkColor() const override { return blueInkColor_; }
+  platform::ui::Color hairlineColor() const override { return hairlineColor_; }
+  platform::ui::Color primaryBlueColor() const override { return primaryBlueColor_; }
+  platform::ui::Color primaryGreenColor() const override { return primaryGreenColor_; }
+  platform::ui::Color secondaryBlueColor() const override { return secondaryBlueColor_; }
+  platform::ui::Color secondaryGreyColor() const override { return secondaryGreyColor_; }
+  platform::ui::Color secondaryTextColor() const override { return secondaryTextColor_; }
+  platform::ui::Color settingsBackgroundColor() const override { return settingsBackgroundColor_; }
+  platform::ui::Color tertiaryBlueColor() const override { return tertiaryBlueColor_; }
+  platform::ui::Color tertiaryGreyColor() const override { return tertiaryGreyColor_; }
+  platform::ui::Color primaryRedColor() const override { return primaryRedColor_; }
+
+ private:
+  const platform::ui::Color primaryTextColor_, backgroundColor_, blueInkColor_, hairlineColor_, primaryBlueColor_,
+      primaryGreenColor_, secondaryBlueColor_, secondaryGreyColor_, secondaryTextColor_, settingsBackgroundColor_,
+      tertiaryBlueColor_, tertiaryGreyColor_, primaryRedColor_;
 };
 
 // Notifications: categories and push registration belong to the
