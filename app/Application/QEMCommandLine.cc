@@ -34,12 +34,19 @@ const char* const kQEMCommandLineUsage =
     "  --meetings-rest-url=URL\n"
     "                         media REST base URL (https, or http to this machine), e.g.\n"
     "                         http://127.0.0.1:8080/tolvanes/v1ios/ (default: the built-in one)\n"
+    "  --snapshot-dir=DIR     after each screen change write DIR/NNNN-<screen>.png and a .txt\n"
+    "                         description of it (the folder is made when missing)\n"
+    "  --screen=SCREEN        phone (390x844@3, default), pad (1024x1366@2) or WxH@S\n"
+    "  --dark                 dark appearance\n"
+    "  --text-size=SIZE       XS, S, M, L (default), XL, XXL, XXXL, AX1 ... AX5\n"
+    "  --rtl                  right-to-left layout\n"
     "\n"
     "Environment:\n"
     "  ORVANDA_HOME           data directory (default: $XDG_DATA_HOME/orvanda)\n"
+    "  ORVANDA_RESOURCES      folder of the program's own images (default: Assets beside it)\n"
     "\n"
     "Exit status: 0 after a leave that was asked for, 1 when the join failed, 2 for a bad\n"
-    "command line or link.\n";
+    "command line or link, or an unusable snapshot folder.\n";
 
 namespace {
 
@@ -181,6 +188,8 @@ QEMCommandLine QEMParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       result.leaveAfterSeconds = *seconds;
+    } else if (QEMParseScreenOption(arg, result.screen, result.error)) {
+      if (result.error) return result;
     } else if (!arg.empty() && arg[0] != '-') {
       if (!setLink(arg, arg)) return result;
     } else {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Application/QEMScreenOptions.h"
 #include "app/Application/QEMStartupBindings.h"
 #include "platform/storage/UserDefaults.h"
 
@@ -30,6 +31,8 @@ struct QEMCommandLine {
   // Leave the call after this many seconds; unset: the program's default
   // (30 without a link, none with one).
   std::optional<int64_t> leaveAfterSeconds;
+  // Screen shape and snapshots (--snapshot-dir, --screen, --dark...).
+  QEMScreenOptions screen;
   // Set when the command line is refused.
   std::optional<std::string> error;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainQueueSignal.h"
@@ -48,6 +49,18 @@ MainQueueSignal& mainQueueSignal() {
 }  // namespace detail
 
 namespace {
+
+std::vector<std::function<void()>>& endOfTurnObservers() {
+  static auto* observers = new std::vector<std::function<void()>>();
+  return *observers;
+}
+
+void endTurn() {
+  // By index: an observer may add another.
+  auto& observers = endOfTurnObservers();
+  for (size_t i = 0; i < observers.size(); ++i) observers[i]();
+}
+
 size_t runJobs(std::deque<std::function<void()>> jobs) {
   size_t n = jobs.size();
   for (auto& job : jobs) {
@@ -62,6 +75,7 @@ void MainRunLoop::run() {
   auto& signal = detail::mainQueueSignal();
   for (;;) {
     runJobs(signal.takeAll());
+    endTurn();
     if (signal.consumeStop()) break;
     signal.wait();
   }
@@ -71,7 +85,11 @@ void MainRunLoop::run() {
 
 void MainRunLoop::stop() { detail::mainQueueSignal().requestStop(); }
 
-size_t MainRunLoop::pump() { return runJobs(detail::mainQueueSignal().takeAll()); }
+size_t MainRunLoop::pump() {
+  size_t n = runJobs(detail::mainQueueSignal().takeAll());
+  endTurn();
+  return n;
+}
 
 size_t MainRunLoop::runUntilIdle(size_t limit) {
   size_t total = 0;
@@ -106,5 +124,9 @@ bool MainRunLoop::runUntilImpl(const std::function<bool()>& done, Duration timeo
 }
 
 void MainRunLoop::markMainThread() { detail::setMainThread(std::this_thread::get_id()); }
+
+void MainRunLoop::addEndOfTurnObserver(std::function<void()> observer) {
+  endOfTurnObservers().push_back(std::move(observer));
+}
 
 }  // namespace platform::dispatch

@@ -31,6 +31,10 @@ class MainRunLoop {
   }
   // Makes the calling thread the main thread.
   static void markMainThread();
+  // Runs |observer| on the main thread at the end of every turn (each batch
+  // of run(), each pump()), after the turn's blocks, in the order added. The
+  // UI layer does its pending layout there.
+  static void addEndOfTurnObserver(std::function<void()> observer);
 
  private:
   static bool runUntilImpl(const std::function<bool()>& done, Duration timeout);

@@ -56,3 +56,61 @@ TabBarItem::Ptr TabBarItem::create(std::string title, Image::Ptr image, Image::P
 }
 
 }  // namespace platform::ui
+
+namespace platform::ui {
+
+std::any BarItem::valueForKey(const std::string& key) const {
+  if (key == "title") return title_;
+  if (key == "image") return image_;
+  if (key == "enabled") return enabled_;
+  if (key == "accessibilityIdentifier") return accessibilityIdentifier_;
+  if (key == "accessibilityLabel") return accessibilityLabel_;
+  return {};
+}
+
+std::any BarButtonItem::valueForKey(const std::string& key) const {
+  if (key == "customView") return customView_;
+  return BarItem::valueForKey(key);
+}
+
+std::any NavigationItem::valueForKey(const std::string& key) const {
+  if (key == "title") return title;
+  if (key == "titleView") return titleView;
+  if (key == "leftBarButtonItems") return leftBarButtonItems;
+  if (key == "leftBarButtonItem") return leftBarButtonItem();
+  if (key == "rightBarButtonItems") return rightBarButtonItems;
+  if (key == "rightBarButtonItem") return rightBarButtonItem();
+  if (key == "hidesBackButton") return hidesBackButton;
+  return {};
+}
+
+void NavigationItem::setTitle(std::string value) {
+  std::string old = std::exchange(title, std::move(value));
+  didChangeValue("title", old, title);
+}
+
+void NavigationItem::setTitleView(std::shared_ptr<View> value) {
+  auto old = std::exchange(titleView, std::move(value));
+  didChangeValue("titleView", old, titleView);
+}
+
+void NavigationItem::setHidesBackButton(bool value) {
+  bool old = std::exchange(hidesBackButton, value);
+  didChangeValue("hidesBackButton", old, hidesBackButton);
+}
+
+void NavigationItem::setLeftBarButtonItems(std::vector<BarButtonItem::Ptr> items) {
+  auto oldFirst = leftBarButtonItem();
+  auto old = std::exchange(leftBarButtonItems, std::move(items));
+  didChangeValue("leftBarButtonItems", old, leftBarButtonItems);
+  didChangeValue("leftBarButtonItem", oldFirst, leftBarButtonItem());
+}
+
+void NavigationItem::setRightBarButtonItems(std::vector<BarButtonItem::Ptr> items) {
+  auto oldFirst = rightBarButtonItem();
+  auto old = std::exchange(rightBarButtonItems, std::move(items));
+  didChangeValue("rightBarButtonItems", old, rightBarButtonItems);
+  didChangeValue("rightBarButtonItem", oldFirst, rightBarButtonItem());
+}
+
+}  // namespace platform::ui

@@ -5,32 +5,41 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeyValueObserving.h"
 
 namespace platform::ui {
 
 class View;
 
 // What navigation bars, toolbars and tab bars show for one entry.
-class BarItem {
+// Observable keys: "title", "image", "enabled", "accessibilityIdentifier",
+// "accessibilityLabel" (and the subclasses' own).
+class BarItem : public KeyValueObservable {
  public:
   virtual ~BarItem() = default;
+  std::any valueForKey(const std::string& key) const override;
 
   const std::string& title() const { return title_; }
-  void setTitle(std::string title) { title_ = std::move(title); changed(); }
+  void setTitle(std::string title) { notify("title", std::exchange(title_, std::move(title)), title_); }
   const Image::Ptr& image() const { return image_; }
-  void setImage(Image::Ptr image) { image_ = std::move(image); changed(); }
+  void setImage(Image::Ptr image) { notify("image", std::exchange(image_, std::move(image)), image_); }
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool enabled) { enabled_ = enabled; changed(); }
+  void setEnabled(bool enabled) { notify("enabled", std::exchange(enabled_, enabled), enabled_); }
   int64_t tag() const { return tag_; }
   void setTag(int64_t tag) { tag_ = tag; }
   const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
-  void setAccessibilityIdentifier(std::string id) { accessibilityIdentifier_ = std::move(id); changed(); }
+  void setAccessibilityIdentifier(std::string id) {
+    notify("accessibilityIdentifier", std::exchange(accessibilityIdentifier_, std::move(id)), accessibilityIdentifier_);
+  }
   const std::optional<std::string>& accessibilityLabel() const { return accessibilityLabel_; }
-  void setAccessibilityLabel(std::optional<std::string> label) { accessibilityLabel_ = std::move(label); changed(); }
+  void setAccessibilityLabel(std::optional<std::string> label) {
+    notify("accessibilityLabel", std::exchange(accessibilityLabel_, std::move(label)), accessibilityLabel_);
+  }
 
   // Bars showing the item re-read it when it changes. The observer is kept
   // until the returned token is dropped.
@@ -39,6 +48,12 @@ class BarItem {
 
  protected:
   void changed();
+  // changed() plus the key-value change of |key|.
+  template <typename T>
+  void notify(const char* key, const T& oldValue, const T& newValue) {
+    changed();
+    didChangeValue(key, oldValue, newValue);
+  }
 
  private:
   std::string title_;
@@ -64,6 +79,8 @@ class BarButtonItem : public BarItem {
   static Ptr withImage(Image::Ptr image, BarButtonItemStyle style = BarButtonItemStyle::Plain,
                        Action action = nullptr);
   static Ptr withCustomView(std::shared_ptr<View> view);
+  // Adds "customView" to the observable keys.
+  std::any valueForKey(const std::string& key) const override;
 
   BarButtonItemStyle style() const { return style_; }
   void setStyle(BarButtonItemStyle style) { style_ = style; }
@@ -72,7 +89,9 @@ class BarButtonItem : public BarItem {
   const std::optional<Color>& tintColor() const { return tintColor_; }
   void setTintColor(std::optional<Color> color) { tintColor_ = std::move(color); }
   const std::shared_ptr<View>& customView() const { return customView_; }
-  void setCustomView(std::shared_ptr<View> view) { customView_ = std::move(view); }
+  void setCustomView(std::shared_ptr<View> view) {
+    notify("customView", std::exchange(customView_, std::move(view)), customView_);
+  }
 
   // A user tap: runs the action when the item is enabled. Returns whether it ran.
   bool trigger();
@@ -108,7 +127,10 @@ class TabBarItem : public BarItem {
 enum class LargeTitleDisplayMode : int { Automatic = 0, Always = 1, Never = 2 };
 
 // What a navigation bar shows while a controller is on top of its stack.
-struct NavigationItem {
+// Changes made through the setters can be observed ("title", "titleView",
+// "leftBarButtonItems", "leftBarButtonItem", "rightBarButtonItems",
+// "rightBarButtonItem", "hidesBackButton"); plain field writes are not.
+struct NavigationItem : public KeyValueObservable {
   std::string title;
   std::shared_ptr<View> titleView;
   std::optional<std::string> prompt;
@@ -121,8 +143,14 @@ struct NavigationItem {
 
   BarButtonItem::Ptr leftBarButtonItem() const { return leftBarButtonItems.empty() ? nullptr : leftBarButtonItems.front(); }
   BarButtonItem::Ptr rightBarButtonItem() const { return rightBarButtonItems.empty() ? nullptr : rightBarButtonItems.front(); }
-  void setLeftBarButtonItem(BarButtonItem::Ptr item) { leftBarButtonItems = item ? std::vector{item} : std::vector<BarButtonItem::Ptr>{}; }
-  void setRightBarButtonItem(BarButtonItem::Ptr item) { rightBarButtonItems = item ? std::vector{item} : std::vector<BarButtonItem::Ptr>{}; }
+  void setLeftBarButtonItem(BarButtonItem::Ptr item) { setLeftBarButtonItems(item ? std::vector{item} : std::vector<BarButtonItem::Ptr>{}); }
+  void setRightBarButtonItem(BarButtonItem::Ptr item) { setRightBarButtonItems(item ? std::vector{item} : std::vector<BarButtonItem::Ptr>{}); }
+  void setTitle(std::string value);
+  void setTitleView(std::shared_ptr<View> value);
+  void setHidesBackButton(bool value);
+  void setLeftBarButtonItems(std::vector<BarButtonItem::Ptr> items);
+  void setRightBarButtonItems(std::vector<BarButtonItem::Ptr> items);
+  std::any valueForKey(const std::string& key) const override;
 };
 
 }  // namespace platform::ui

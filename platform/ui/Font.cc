@@ -26,13 +26,53 @@ double factorFor(std::string_view category, TextStyle style) {
   return 1.0;  // unknown or unspecified category: the default size
 }
 
+struct StyleDefault {
+  double size;
+  double weight;
+};
+
+// The system font of each style at the default category.
+StyleDefault styleDefault(TextStyle style) {
+  switch (style) {
+    case TextStyle::LargeTitle: return {34, FontWeight::Regular};
+    case TextStyle::Title1: return {28, FontWeight::Regular};
+    case TextStyle::Title2: return {22, FontWeight::Regular};
+    case TextStyle::Title3: return {20, FontWeight::Regular};
+    case TextStyle::Headline: return {17, FontWeight::Semibold};
+    case TextStyle::Subheadline: return {15, FontWeight::Regular};
+    case TextStyle::Body: return {17, FontWeight::Regular};
+    case TextStyle::Callout: return {16, FontWeight::Regular};
+    case TextStyle::Footnote: return {13, FontWeight::Regular};
+    case TextStyle::Caption1: return {12, FontWeight::Regular};
+    case TextStyle::Caption2: return {11, FontWeight::Regular};
+  }
+  return {17, FontWeight::Regular};
+}
+
 }  // namespace
+
+Font Font::preferredFont(TextStyle style) { return preferredFont(style, TraitCollection::current()); }
+
+Font Font::preferredFont(TextStyle style, const TraitCollection& traits) {
+  StyleDefault d = styleDefault(style);
+  return FontMetrics(style).scaledFont(systemFont(d.size, d.weight), traits);
+}
+
+Font Font::rescaledFor(const TraitCollection& traits) const {
+  if (!textStyle || defaultPointSize <= 0) return *this;
+  return FontMetrics(*textStyle).scaledFont(withSize(defaultPointSize), traits);
+}
 
 Font FontMetrics::scaledFont(const Font& font) const { return scaledFont(font, TraitCollection::current()); }
 
 Font FontMetrics::scaledFont(const Font& font, const TraitCollection& traits) const {
-  return font.withSize(scaledValue(font.pointSize, traits));
+  Font scaled = font.withSize(scaledValue(font.pointSize, traits));
+  scaled.textStyle = style_;
+  scaled.defaultPointSize = font.pointSize;
+  return scaled;
 }
+
+double FontMetrics::scaledValue(double value) const { return scaledValue(value, TraitCollection::current()); }
 
 double FontMetrics::scaledValue(double value, const TraitCollection& traits) const {
   return std::round(value * factorFor(traits.preferredContentSizeCategory, style_) * 2) / 2;

@@ -8,15 +8,12 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
+#include "platform/ui/text/TextAttributes.h"
 
 namespace platform::ui {
 
-// Colour and font of a text; unset fields take the bar's defaults.
-struct TextAttributes {
-  std::optional<Color> foregroundColor;
-  std::optional<Font> font;
-  bool operator==(const TextAttributes&) const = default;
-};
+// TextAttributes (colour and font of a title; unset fields take the bar's
+// defaults) come from text/TextAttributes.h.
 
 struct BarButtonItemAppearance {
   TextAttributes normalTitleTextAttributes;

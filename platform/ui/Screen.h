@@ -11,6 +11,8 @@ namespace platform::ui {
 class Screen {
  public:
   static Screen& main();
+  // Another display (an external screen) with its own bounds and traits.
+  Screen(Rect bounds, const TraitCollection& traits) : bounds_(bounds), traits_(traits) {}
 
   Rect bounds() const;
   void setBounds(Rect bounds);

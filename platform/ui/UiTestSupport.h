@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dispatch/MainRunLoop.h"
+#include "platform/ui/AnimationStore.h"
 #include "platform/ui/Transitioning.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -62,7 +63,9 @@ class HeldAnimator : public AnimatedTransitioning {
   double duration_;
 };
 
-// Runs the main queue until no block is left (transitions end there).
-inline void finishTransitions() { platform::dispatch::MainRunLoop::runUntilIdle(); }
+// Runs the main queue until no block is left (transitions end there) and,
+// on a manual clock, moves the clock past every pending animation so their
+// completions run (on a real clock they end at once).
+inline void finishTransitions() { platform::ui::finishPendingAnimations(); }
 
 }  // namespace platform::ui::testing

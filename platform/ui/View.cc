@@ -4,10 +4,13 @@
 #include <cstdio>
 
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Diagnostics.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewLayout.h"
+#include "platform/ui/ViewLayoutState.h"
 #include "platform/ui/Window.h"
 
 namespace platform::ui {
@@ -34,25 +37,43 @@ View::View(Rect frame) : frame_(frame) {}
 View::~View() = default;
 
 void View::setFrame(Rect frame) {
-  if (frame.size != frame_.size) needsLayout_ = true;
+  AnimatableChangeScope animatable(*this);
+  const Size old = frame_.size;
   frame_ = frame;
+  if (frame.size != old) ViewLayout::sizeDidChange(*this, old);
 }
 
 void View::setBounds(Rect bounds) {
+  AnimatableChangeScope animatable(*this);
   boundsOrigin_ = bounds.origin;
   if (bounds.size != frame_.size) {
     Point c = center();
+    const Size old = frame_.size;
     frame_.size = bounds.size;
     setCenter(c);
-    needsLayout_ = true;
+    ViewLayout::sizeDidChange(*this, old);
   }
 }
 
 void View::setCenter(Point c) {
+  AnimatableChangeScope animatable(*this);
   frame_.origin = {c.x - frame_.size.width / 2, c.y - frame_.size.height / 2};
 }
 
-void View::setAlpha(double alpha) { alpha_ = std::clamp(alpha, 0.0, 1.0); }
+void View::setAlpha(double alpha) {
+  AnimatableChangeScope animatable(*this);
+  alpha_ = std::clamp(alpha, 0.0, 1.0);
+}
+
+void View::setBackgroundColor(std::optional<Color> color) {
+  AnimatableChangeScope animatable(*this);
+  backgroundColor_ = std::move(color);
+}
+
+void View::setTransform(const AffineTransform& transform) {
+  AnimatableChangeScope animatable(*this);
+  layer_.transform = transform;
+}
 
 Color View::tintColor() const {
   if (tintColor_) return *tintColor_;
@@ -127,6 +148,7 @@ void View::attachSubview(const Ptr& view, size_t index) {
   if (view->superview()) view->detachFromSuperview();
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), view);
   view->superview_ = weak_from_this();
+  ViewLayout::didAttach(*view);
   view->didMoveToSuperview();
   didAddSubview(*view);
   view->propagateTraitChanges();
@@ -145,6 +167,7 @@ void View::detachFromSuperview() {
   auto sup = superview();
   if (!sup) return;
   Ptr keep = shared_from_this();
+  ViewLayout::willDetach(*this);
   auto vc = autoForwardingChild(*this);
   bool disappear = vc && takesPartInAppearance(*vc);
   if (disappear) vc->beginAppearanceTransition(false, false);
@@ -157,6 +180,8 @@ void View::detachFromSuperview() {
 
 void View::removeFromSuperview() {
   if (!superview()) return;
+  // A first responder leaving its window stops editing (the keyboard goes).
+  endEditing(true);
   willMoveToSuperview(nullptr);
   detachFromSuperview();
   didMoveToSuperview();
@@ -237,7 +262,7 @@ void View::propagateTraitChanges() {
   for (const auto& sub : std::vector<Ptr>(subviews_)) sub->propagateTraitChanges();
 }
 
-void View::layoutIfNeeded() {
+void View::layoutSubtreeIfNeeded() {
   Ptr keep = shared_from_this();
   if (needsLayout_) {
     needsLayout_ = false;
@@ -246,7 +271,7 @@ void View::layoutIfNeeded() {
     layoutSubviews();
     if (vc) vc->viewDidLayoutSubviews();
   }
-  for (const auto& sub : std::vector<Ptr>(subviews_)) sub->layoutIfNeeded();
+  for (const auto& sub : std::vector<Ptr>(subviews_)) sub->layoutSubtreeIfNeeded();
 }
 
 Size View::sizeThatFits(Size) const { return frame_.size; }
@@ -265,33 +290,18 @@ Point View::originInRoot() const {
 }
 
 Point View::convertPoint(Point point, const View* other) const {
-  Point mine = originInRoot();
-  Point theirs = other ? other->originInRoot() : Point{};
-  return {point.x + mine.x - theirs.x, point.y + mine.y - theirs.y};
+  return ViewLayout::convertPoint(*this, point, other);
 }
 
 Rect View::convertRect(Rect rect, const View* other) const { return Rect{convertPoint(rect.origin, other), rect.size}; }
 
-EdgeInsets View::safeAreaInsets() const {
-  auto w = window();
-  if (!w) return {};
-  EdgeInsets wi = w->windowSafeAreaInsets();
-  Rect inWindow = convertRect(bounds(), w.get());
-  Rect wb = w->bounds();
-  EdgeInsets out;
-  out.top = std::clamp(wi.top - inWindow.minY(), 0.0, frame_.size.height);
-  out.left = std::clamp(wi.left - inWindow.minX(), 0.0, frame_.size.width);
-  out.bottom = std::clamp(inWindow.maxY() - (wb.height() - wi.bottom), 0.0, frame_.size.height);
-  out.right = std::clamp(inWindow.maxX() - (wb.width() - wi.right), 0.0, frame_.size.width);
-  return out;
-}
+EdgeInsets View::safeAreaInsets() const { return ViewLayout::safeAreaInsets(*this); }
 
 View::Ptr View::hitTest(Point point) {
   if (hidden_ || !userInteractionEnabled_ || alpha_ < 0.01 || !pointInside(point)) return nullptr;
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
     const auto& sub = *it;
-    Point inSub{point.x - sub->frame_.origin.x + sub->boundsOrigin_.x,
-                point.y - sub->frame_.origin.y + sub->boundsOrigin_.y};
+    Point inSub = ViewLayout::pointFromSuperview(*sub, point);
     if (auto hit = sub->hitTest(inSub)) return hit;
   }
   return shared_from_this();
@@ -314,13 +324,6 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
   if (it == gestureRecognizers_.end()) return;
   (*it)->view_.reset();
   gestureRecognizers_.erase(it);
-}
-
-void View::animate(double, const std::function<void()>& animations, std::function<void(bool)> completion) {
-  if (animations) animations();
-  if (completion) {
-    platform::dispatch::DispatchQueue::main()->async([completion = std::move(completion)] { completion(true); });
-  }
 }
 
 std::string View::debugDescription() const {

@@ -9,32 +9,30 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/LayoutAnchor.h"
+#include "platform/ui/LayoutTypes.h"
+#include "platform/ui/Responder.h"
 #include "platform/ui/TraitCollection.h"
 
 namespace platform::ui {
 
 class GestureRecognizer;
+struct AccessibilityCustomAction;
+struct AccessibilityCustomRotor;
+struct AccessibilityState;
+enum class AccessibilityContainerType : int;
+class LayoutConstraint;
+class LayoutGuide;
+struct ViewLayoutState;
+class GraphicsContext;
 class ViewController;
 class Window;
-
-// Drawing properties of a view's backing layer. Nothing is drawn yet; the
-// renderer will read these.
-struct Layer {
-  double cornerRadius = 0;
-  double borderWidth = 0;
-  // Layers keep concrete colours: set a colour resolved for the view's traits.
-  std::optional<Color> borderColor;
-  bool masksToBounds = false;
-  std::optional<Color> shadowColor;
-  double shadowOpacity = 0;
-  Size shadowOffset{0, -3};
-  double shadowRadius = 3;
-};
 
 // A rectangle in the view tree. Views are always owned by shared_ptr (make
 // them with std::make_shared or View::create): superviews own their
 // subviews, subviews point back weakly.
-class View : public std::enable_shared_from_this<View> {
+class View : public Responder, public std::enable_shared_from_this<View> {
  public:
   using Ptr = std::shared_ptr<View>;
   using TraitChangeHandler = std::function<void(View& view, const TraitCollection& previous)>;
@@ -62,9 +60,14 @@ class View : public std::enable_shared_from_this<View> {
   // or root's when |other| is null). Both views must share a root.
   Point convertPoint(Point point, const View* other) const;
   Rect convertRect(Rect rect, const View* other) const;
+  // Applied about the centre of the bounds; point conversion and hit testing
+  // go through it. The frame stays the untransformed rectangle.
+  AffineTransform transform() const { return layer_.transform; }
+  void setTransform(const AffineTransform& transform);
 
   bool isHidden() const { return hidden_; }
-  void setHidden(bool hidden) { hidden_ = hidden; }
+  // Hiding an arranged view of a stack view collapses it.
+  void setHidden(bool hidden);
   double alpha() const { return alpha_; }
   void setAlpha(double alpha);
   bool isOpaque() const { return opaque_; }
@@ -72,13 +75,16 @@ class View : public std::enable_shared_from_this<View> {
   bool clipsToBounds() const { return layer_.masksToBounds; }
   void setClipsToBounds(bool clips) { layer_.masksToBounds = clips; }
   const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
-  void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = std::move(color); }
+  void setBackgroundColor(std::optional<Color> color);
   // The own tint or, without one, the nearest ancestor's; system blue at the
   // root.
   Color tintColor() const;
   void setTintColor(std::optional<Color> color) { tintColor_ = std::move(color); }
   Layer& layer() { return layer_; }
   const Layer& layer() const { return layer_; }
+  // Own content drawn by the renderer over the background, in the bounds'
+  // coordinates (image views draw their image here).
+  virtual void draw(GraphicsContext& context) const { (void)context; }
 
   int64_t tag() const { return tag_; }
   void setTag(int64_t tag) { tag_ = tag; }
@@ -98,6 +104,32 @@ class View : public std::enable_shared_from_this<View> {
   void setAccessibilityHint(std::optional<std::string> hint) { accessibilityHint_ = std::move(hint); }
   bool isAccessibilityElement() const { return isAccessibilityElement_; }
   void setIsAccessibilityElement(bool element) { isAccessibilityElement_ = element; }
+  // Traits, actions, rotors and containers (Accessibility.h; AccessibilityView.cc).
+  uint64_t accessibilityTraits() const;
+  void setAccessibilityTraits(uint64_t traits);
+  const std::vector<AccessibilityCustomAction>& accessibilityCustomActions() const;
+  void setAccessibilityCustomActions(std::vector<AccessibilityCustomAction> actions);
+  const std::vector<AccessibilityCustomRotor>& accessibilityCustomRotors() const;
+  void setAccessibilityCustomRotors(std::vector<AccessibilityCustomRotor> rotors);
+  // An explicit reading order for this container; nullopt reads the subviews
+  // by position. Held weakly.
+  std::optional<std::vector<Ptr>> accessibilityElements() const;
+  void setAccessibilityElements(std::optional<std::vector<Ptr>> elements);
+  AccessibilityContainerType accessibilityContainerType() const;
+  void setAccessibilityContainerType(AccessibilityContainerType type);
+  bool accessibilityViewIsModal() const;
+  void setAccessibilityViewIsModal(bool modal);
+  bool accessibilityElementsHidden() const;
+  void setAccessibilityElementsHidden(bool hidden);
+  bool shouldGroupAccessibilityChildren() const;
+  void setShouldGroupAccessibilityChildren(bool group);
+  // The view's bounds on screen (window frame included).
+  Rect accessibilityFrame() const;
+  // A double tap on the element; false lets the reader tap its centre.
+  virtual bool accessibilityActivate() { return false; }
+  // Swipes up and down on an adjustable element.
+  virtual void accessibilityIncrement() {}
+  virtual void accessibilityDecrement() {}
 
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
   void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
@@ -143,7 +175,8 @@ class View : public std::enable_shared_from_this<View> {
 
   // Layout. layoutSubviews is where subclasses (and, later, constraints)
   // place subviews; layoutIfNeeded runs it top-down where needed.
-  void setNeedsLayout() { needsLayout_ = true; }
+  // Also asks for a layout pass at the end of the current main-queue turn.
+  void setNeedsLayout();
   bool needsLayout() const { return needsLayout_; }
   void layoutIfNeeded();
   virtual void layoutSubviews() {}
@@ -153,9 +186,71 @@ class View : public std::enable_shared_from_this<View> {
   // Natural size, or -1 per dimension without one.
   virtual Size intrinsicContentSize() const { return {-1, -1}; }
   bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizingMask_; }
-  void setTranslatesAutoresizingMaskIntoConstraints(bool t) { translatesAutoresizingMask_ = t; }
-  // The part of the view covered by the window's safe-area insets.
+  void setTranslatesAutoresizingMaskIntoConstraints(bool t);
+  // The part of the view covered by the window's safe-area insets and the
+  // additional insets of enclosing controllers.
   EdgeInsets safeAreaInsets() const;
+
+  // Constraint-based layout (LayoutConstraint.h; ViewLayout*.cc). A view that
+  // translates its autoresizing mask keeps the frame it is given (resized
+  // with its superview by its mask); the others get their frames from the
+  // constraints, solved by one engine per window in each layout pass.
+  LayoutXAxisAnchor leadingAnchor() const { return xAnchor(LayoutAttribute::Leading); }
+  LayoutXAxisAnchor trailingAnchor() const { return xAnchor(LayoutAttribute::Trailing); }
+  LayoutXAxisAnchor leftAnchor() const { return xAnchor(LayoutAttribute::Left); }
+  LayoutXAxisAnchor rightAnchor() const { return xAnchor(LayoutAttribute::Right); }
+  LayoutXAxisAnchor centerXAnchor() const { return xAnchor(LayoutAttribute::CenterX); }
+  LayoutYAxisAnchor topAnchor() const { return yAnchor(LayoutAttribute::Top); }
+  LayoutYAxisAnchor bottomAnchor() const { return yAnchor(LayoutAttribute::Bottom); }
+  LayoutYAxisAnchor centerYAnchor() const { return yAnchor(LayoutAttribute::CenterY); }
+  LayoutDimension widthAnchor() const { return LayoutDimension(layoutItem(), LayoutAttribute::Width); }
+  LayoutDimension heightAnchor() const { return LayoutDimension(layoutItem(), LayoutAttribute::Height); }
+  // Guides owned by this view (created on first use for the system ones).
+  std::shared_ptr<LayoutGuide> layoutMarginsGuide() const;
+  std::shared_ptr<LayoutGuide> safeAreaLayoutGuide() const;
+  std::shared_ptr<LayoutGuide> readableContentGuide() const;
+  void addLayoutGuide(const std::shared_ptr<LayoutGuide>& guide);
+  void removeLayoutGuide(const std::shared_ptr<LayoutGuide>& guide);
+  std::vector<std::shared_ptr<LayoutGuide>> layoutGuides() const;
+  // Active constraints held by this view (their items' nearest common ancestor).
+  std::vector<std::shared_ptr<LayoutConstraint>> constraints() const;
+  // Margins as set (a controller's root view also respects the controller's
+  // system minimum); the margins guide adds the safe area and, when
+  // preserving, the superview's margins.
+  DirectionalEdgeInsets directionalLayoutMargins() const;
+  void setDirectionalLayoutMargins(const DirectionalEdgeInsets& margins);
+  EdgeInsets layoutMargins() const;
+  void setLayoutMargins(const EdgeInsets& margins);
+  bool preservesSuperviewLayoutMargins() const;
+  void setPreservesSuperviewLayoutMargins(bool preserves);
+  bool insetsLayoutMarginsFromSafeArea() const;
+  void setInsetsLayoutMarginsFromSafeArea(bool insets);
+  virtual void layoutMarginsDidChange() {}
+  virtual void safeAreaInsetsDidChange() {}
+  LayoutPriority contentHuggingPriority(LayoutConstraintAxis axis) const;
+  void setContentHuggingPriority(LayoutPriority priority, LayoutConstraintAxis axis);
+  LayoutPriority contentCompressionResistancePriority(LayoutConstraintAxis axis) const;
+  void setContentCompressionResistancePriority(LayoutPriority priority, LayoutConstraintAxis axis);
+  // Call when what intrinsicContentSize returns has changed.
+  void invalidateIntrinsicContentSize();
+  uint32_t autoresizingMask() const;
+  void setAutoresizingMask(uint32_t mask);
+  bool autoresizesSubviews() const;
+  void setAutoresizesSubviews(bool autoresizes);
+  // Right-to-left layouts swap leading and trailing.
+  SemanticContentAttribute semanticContentAttribute() const;
+  void setSemanticContentAttribute(SemanticContentAttribute attribute);
+  UserInterfaceLayoutDirection effectiveUserInterfaceLayoutDirection() const;
+  // updateConstraints runs (leaves first) in the next layout pass for views
+  // that asked for it; overrides call the base last.
+  void setNeedsUpdateConstraints();
+  bool needsUpdateConstraints() const;
+  void updateConstraintsIfNeeded();
+  virtual void updateConstraints() {}
+  // The smallest size the subtree's constraints allow nearest |target|, each
+  // dimension held to its target at the given priority.
+  Size systemLayoutSizeFitting(Size target, LayoutPriority horizontalFitting = LayoutPriorities::FittingSizeLevel,
+                               LayoutPriority verticalFitting = LayoutPriorities::FittingSizeLevel);
 
   // Hit testing: the deepest visible, interactive view containing |point|
   // (in this view's coordinates), front-most subviews first.
@@ -167,11 +262,48 @@ class View : public std::enable_shared_from_this<View> {
   void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
   const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
 
-  // Animations apply their changes at once; the completion (finished = true)
-  // runs on a later turn of the main queue, like the end of a real animation.
+  // Responder chain: a controller's root view leads to the controller, other
+  // views to their superview. Only a view in a window becomes first
+  // responder; it is the window's until it resigns.
+  Responder* nextResponder() const override;
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+  bool isFirstResponder() const override;
+  // Resigns the first responder if it is this view or inside it; |force|
+  // ignores its refusal. Returns whether none is left inside.
+  bool endEditing(bool force);
+
+  // Animation blocks (Animation.h): changes made in the block apply at once
+  // and animate the presentation over the duration; the completion runs on
+  // the main queue once the process clock passes the end (finished = false
+  // when the animations were removed first). |options| are AnimationOption
+  // bits (AnimationTiming.h).
   static void animate(double duration, const std::function<void()>& animations,
                       std::function<void(bool finished)> completion = nullptr);
-  static void performWithoutAnimation(const std::function<void()>& changes) { changes(); }
+  static void animate(double duration, double delay, uint64_t options, const std::function<void()>& animations,
+                      std::function<void(bool finished)> completion = nullptr);
+  // A spring that settles over |duration|.
+  static void animate(double duration, double delay, double dampingRatio, double initialVelocity, uint64_t options,
+                      const std::function<void()>& animations,
+                      std::function<void(bool finished)> completion = nullptr);
+  static void animateKeyframes(double duration, double delay, uint64_t options,
+                               const std::function<void()>& animations,
+                               std::function<void(bool finished)> completion = nullptr);
+  // Inside animateKeyframes: changes of |animations| happen over this part
+  // (relative, 0...1) of the whole.
+  static void addKeyframe(double relativeStartTime, double relativeDuration, const std::function<void()>& animations);
+  // Content transitions of |view| (cross-dissolve, flips...).
+  static void transition(const Ptr& view, double duration, uint64_t options, const std::function<void()>& animations,
+                         std::function<void(bool finished)> completion = nullptr);
+  // Replaces |fromView| by |toView| in its superview (or hides one and shows
+  // the other with AnimationOption::showHideTransitionViews).
+  static void transition(const Ptr& fromView, const Ptr& toView, double duration, uint64_t options,
+                         std::function<void(bool finished)> completion = nullptr);
+  static void performWithoutAnimation(const std::function<void()>& changes);
+  static void setAnimationsEnabled(bool enabled);
+  static bool areAnimationsEnabled();
+  // The duration of the enclosing animation block, 0 outside one.
+  static double inheritedAnimationDuration();
 
   // One line per view, indented by depth: type, frame, identifier, hidden.
   std::string recursiveDescription() const;
@@ -186,6 +318,13 @@ class View : public std::enable_shared_from_this<View> {
 
  private:
   friend class ViewController;
+  friend class ViewLayout;
+  LayoutItem layoutItem() const { return LayoutItem(std::const_pointer_cast<View>(shared_from_this())); }
+  LayoutXAxisAnchor xAnchor(LayoutAttribute a) const { return LayoutXAxisAnchor(layoutItem(), a); }
+  LayoutYAxisAnchor yAnchor(LayoutAttribute a) const { return LayoutYAxisAnchor(layoutItem(), a); }
+  ViewLayoutState& layoutState() const;
+  // The old body of layoutIfNeeded: layoutSubviews top-down where needed.
+  void layoutSubtreeIfNeeded();
   void attachSubview(const Ptr& view, size_t index);
   void detachFromSuperview();
   const View* rootView() const;
@@ -218,6 +357,16 @@ class View : public std::enable_shared_from_this<View> {
   TraitCollection traitOverrides_;
   std::optional<TraitCollection> deliveredTraits_;
   TraitChangeHandler traitChangeHandler_;
+  // Created on first use (ViewLayout.cc).
+  struct LayoutStateDeleter {
+    void operator()(ViewLayoutState* state) const;
+  };
+  mutable std::unique_ptr<ViewLayoutState, LayoutStateDeleter> layoutState_;
+  struct AccessibilityStateDeleter {
+    void operator()(AccessibilityState* state) const;
+  };
+  AccessibilityState& accessibilityState() const;
+  mutable std::unique_ptr<AccessibilityState, AccessibilityStateDeleter> accessibilityState_;
 };
 
 }  // namespace platform::ui

@@ -1,9 +1,11 @@
 #include "platform/ui/ViewController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenChanges.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Transitioning.h"
@@ -37,9 +39,15 @@ void ViewController::setView(View::Ptr view) {
 }
 
 void ViewController::setTitle(std::string title) {
-  title_ = std::move(title);
-  navigationItem_.title = title_;
+  std::string old = std::exchange(title_, std::move(title));
+  navigationItem_.setTitle(title_);
   if (tabBarItem_) tabBarItem_->setTitle(title_);
+  didChangeValue("title", old, title_);
+}
+
+std::any ViewController::valueForKey(const std::string& key) const {
+  if (key == "title") return title_;
+  return {};
 }
 
 TabBarItem::Ptr ViewController::tabBarItem() {
@@ -144,6 +152,7 @@ void ViewController::endAppearanceTransition() {
     return;
   }
   for (const auto& child : childrenForAppearanceForwarding()) child->endAppearanceTransition();
+  ScreenChanges::notify();
 }
 
 std::vector<ViewController::Ptr> ViewController::childrenForAppearanceForwarding() const {

@@ -3,17 +3,22 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/BarItem.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/KeyValueObserving.h"
 #include "platform/ui/TraitCollection.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {
 
 class NavigationController;
+class PopoverPresentationController;
+class PresentationController;
+class SheetPresentationController;
 class SplitViewController;
 class TabBarController;
 class TransitionCoordinator;
@@ -59,7 +64,9 @@ enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
 // tab switches) change the tree at once and finish on a later turn of the
 // main queue: appearance ends, delegates hear of it and completions run
 // there. Tests drive them with MainRunLoop::runUntilIdle().
-class ViewController : public std::enable_shared_from_this<ViewController> {
+class ViewController : public Responder,
+                       public KeyValueObservable,
+                       public std::enable_shared_from_this<ViewController> {
  public:
   using Ptr = std::shared_ptr<ViewController>;
   using Completion = std::function<void()>;
@@ -71,6 +78,12 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
 
   // The class name, for log lines ("%@" of a controller).
   virtual const char* typeName() const { return "ViewController"; }
+  // Observable keys: "title" (std::string).
+  std::any valueForKey(const std::string& key) const override;
+
+  // Responder chain: on to the superview of the controller's view, else to
+  // the presenting controller, else to the parent.
+  Responder* nextResponder() const override;
 
   // The root view, loaded on first use (loadView, then viewDidLoad).
   View::Ptr view();
@@ -130,6 +143,14 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     transitioningDelegate_ = std::move(d);
   }
 
+  // The controller that places this one while presented (PresentationController.cc):
+  // made on first use for the current style (the transitioning delegate's for
+  // Custom), kept until the dismissal ends. The popover and sheet forms answer
+  // null for other styles.
+  std::shared_ptr<PresentationController> presentationController();
+  std::shared_ptr<PopoverPresentationController> popoverPresentationController();
+  std::shared_ptr<SheetPresentationController> sheetPresentationController();
+
   // Shows |controller| the way the enclosing container prefers: pushed by a
   // navigation controller, otherwise presented.
   virtual void showViewController(const Ptr& controller, ViewController* sender);
@@ -152,6 +173,21 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   virtual void viewDidDisappear(bool animated) { (void)animated; }
   virtual void viewWillLayoutSubviews() {}
   virtual void viewDidLayoutSubviews() {}
+  // Layout (LayoutMargins.cc): called in layout passes when the view's safe
+  // area or margins changed; updateViewConstraints runs for the root view in
+  // place of its updateConstraints.
+  virtual void viewSafeAreaInsetsDidChange() {}
+  virtual void viewLayoutMarginsDidChange() {}
+  virtual void updateViewConstraints();
+  // Added to the safe area the view inherits (room for the controller's own bars).
+  const EdgeInsets& additionalSafeAreaInsets() const { return additionalSafeAreaInsets_; }
+  void setAdditionalSafeAreaInsets(const EdgeInsets& insets);
+  // The least margins of the root view (16 points a side in compact width, 20
+  // in regular) unless set, honoured while the view respects them.
+  DirectionalEdgeInsets systemMinimumLayoutMargins() const;
+  void setSystemMinimumLayoutMargins(const DirectionalEdgeInsets& margins);
+  bool viewRespectsSystemMinimumLayoutMargins() const { return viewRespectsSystemMinimumLayoutMargins_; }
+  void setViewRespectsSystemMinimumLayoutMargins(bool respects);
   // The view is about to change to |size| (rotation, window resize).
   // Forwarded to children and the presented controller by default.
   virtual void viewWillTransitionToSize(Size size, TransitionCoordinator& coordinator);
@@ -210,6 +246,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
  private:
   friend class View;
   friend class PresentationTransition;
+  friend class PresentationController;
   friend class Window;
 
   Ptr presentationContext();
@@ -236,6 +273,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   bool capturesStatusBarAppearance_ = false;
   bool modalInPresentation_ = false;
   std::weak_ptr<ViewControllerTransitioningDelegate> transitioningDelegate_;
+  std::shared_ptr<PresentationController> presentationController_;
 
   NavigationItem navigationItem_;
   TabBarItem::Ptr tabBarItem_;
@@ -243,6 +281,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   bool appearanceAnimated_ = false;
   int statusBarUpdates_ = 0;
   Size preferredContentSize_;
+  EdgeInsets additionalSafeAreaInsets_;
+  std::optional<DirectionalEdgeInsets> systemMinimumLayoutMargins_;
+  bool viewRespectsSystemMinimumLayoutMargins_ = true;
   TraitCollection traitOverrides_;
   std::optional<TraitCollection> deliveredTraits_;
 };

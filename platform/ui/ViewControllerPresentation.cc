@@ -1,10 +1,13 @@
 // Presentation and dismissal of modal controllers.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/ui/Diagnostics.h"
+#include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/PresentationController.h"
 #include "platform/ui/Transitioning.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -18,16 +21,22 @@ class PresentationTransition {
   static void present(const ViewController::Ptr& presenter, const ViewController::Ptr& presented,
                       const ViewController::Ptr& source, bool animated, ViewController::Completion completion);
   static void dismiss(const ViewController::Ptr& presenter, bool animated, ViewController::Completion completion);
+
+ private:
+  static std::shared_ptr<PresentationController> makePresentationController(const ViewController::Ptr& presenter,
+                                                                            const ViewController::Ptr& presented,
+                                                                            const ViewController::Ptr& source);
+  static void takePresenterViewOut(PresentationController& pc, const ViewController::Ptr& presenter);
+  static void putPresenterViewBack(PresentationController& pc, const ViewController::Ptr& presenter);
+  // Runs the animator (through the interaction controller when there is
+  // one); |finish| hears the outcome on a later turn of the main queue.
+  static void run(const std::shared_ptr<AnimatedTransitioning>& animator,
+                  const std::shared_ptr<InteractiveTransitioning>& interaction,
+                  const std::shared_ptr<TransitionContext>& context);
 };
 
 namespace {
 
-
-// Full-screen presentations take the presenter off screen; sheets and
-// overlays leave it visible behind them.
-bool removesPresenter(ModalPresentationStyle style) {
-  return style == ModalPresentationStyle::FullScreen || style == ModalPresentationStyle::CurrentContext;
-}
 
 void runAll(std::vector<ViewController::Completion> completions) {
   for (auto& c : completions) {
@@ -71,6 +80,13 @@ void ViewController::present(const Ptr& controller, bool animated, Completion co
          " which is already presented or is a child of another controller");
     return;
   }
+  if (resolvedPresentationStyle(controller->modalPresentationStyle()) == ModalPresentationStyle::Popover &&
+      !controller->popoverPresentationController()->hasAnchor()) {
+    // Nothing to point at: the platform would throw here.
+    warn(std::string("Attempt to present ") + controller->typeName() +
+         " as a popover without a sourceView or barButtonItem");
+    return;
+  }
   PresentationTransition::present(context, controller, shared_from_this(), animated, std::move(completion));
 }
 
@@ -86,6 +102,47 @@ void ViewController::dismiss(bool animated, Completion completion) {
   }
 }
 
+std::shared_ptr<PresentationController> PresentationTransition::makePresentationController(
+    const ViewController::Ptr& presenter, const ViewController::Ptr& presented, const ViewController::Ptr& source) {
+  if (resolvedPresentationStyle(presented->modalPresentationStyle()) == ModalPresentationStyle::Custom) {
+    if (auto delegate = presented->transitioningDelegate()) {
+      if (auto custom = delegate->presentationControllerForPresented(presented, presenter, source)) {
+        presented->presentationController_ = custom;
+      }
+    }
+  }
+  auto pc = presented->presentationController();
+  pc->presenting_ = presenter;
+  return pc;
+}
+
+void PresentationTransition::takePresenterViewOut(PresentationController& pc, const ViewController::Ptr& presenter) {
+  auto view = presenter->viewIfLoaded();
+  auto superview = view ? view->superview() : nullptr;
+  if (!superview) return;
+  const auto& siblings = superview->subviews();
+  pc.removedPresenterIndex_ = static_cast<size_t>(std::find(siblings.begin(), siblings.end(), view) - siblings.begin());
+  pc.removedPresenterSuperview_ = superview;
+  view->removeFromSuperview();
+}
+
+void PresentationTransition::putPresenterViewBack(PresentationController& pc, const ViewController::Ptr& presenter) {
+  auto superview = pc.removedPresenterSuperview_.lock();
+  pc.removedPresenterSuperview_.reset();
+  auto view = presenter->viewIfLoaded();
+  if (superview && view && !view->superview()) superview->insertSubview(view, pc.removedPresenterIndex_);
+}
+
+void PresentationTransition::run(const std::shared_ptr<AnimatedTransitioning>& animator,
+                                 const std::shared_ptr<InteractiveTransitioning>& interaction,
+                                 const std::shared_ptr<TransitionContext>& context) {
+  if (interaction) {
+    interaction->startInteractiveTransition(context, animator);
+  } else {
+    animator->animateTransition(context);
+  }
+}
+
 void PresentationTransition::present(const ViewController::Ptr& presenter, const ViewController::Ptr& presented,
                                      const ViewController::Ptr& source, bool animated,
                                      ViewController::Completion completion) {
@@ -93,53 +150,80 @@ void PresentationTransition::present(const ViewController::Ptr& presenter, const
   presented->presenting_ = presenter;
   presented->beingPresented_ = true;
   presented->beingDismissed_ = false;
+  auto pc = makePresentationController(presenter, presented, source);
 
   auto view = presented->view();
   auto presenterView = presenter->viewIfLoaded();
   auto window = presenterView ? presenterView->window() : nullptr;
   if (window) {
-    view->setFrame(window->bounds());
-    window->addSubview(view);
+    pc->installContainer(window);
+    auto placed = pc->presentedView();
+    pc->container_->addSubview(placed);
+    if (placed->translatesAutoresizingMaskIntoConstraints()) placed->setFrame(pc->frameOfPresentedViewInContainerView());
   }
   presented->propagateTraitChanges();
+  pc->presentationTransitionWillBegin();
 
   bool engaged = presenter->isVisibleOrAppearing();
-  presented->hidPresenter_ = engaged && removesPresenter(presented->modalPresentationStyle());
+  presented->hidPresenter_ = engaged && pc->shouldRemovePresentersView();
   if (engaged) presented->beginAppearanceTransition(true, animated);
   if (presented->hidPresenter_) presenter->beginAppearanceTransition(false, animated);
 
   std::weak_ptr<ViewController> weakPresenter = presenter;
-  auto finish = [weakPresenter, presented, engaged, completion = std::move(completion)]() mutable {
+  auto finish = [weakPresenter, presented, pc, engaged, completion = std::move(completion)](bool didComplete) mutable {
+    auto presenter = weakPresenter.lock();
     presented->beingPresented_ = false;
-    if (engaged) presented->endAppearanceTransition();
-    if (presented->hidPresenter_) {
-      if (auto p = weakPresenter.lock()) p->endAppearanceTransition();
+    if (!didComplete) {
+      // A cancelled (interactive) presentation is undone: the tree and the
+      // appearance go back to where they were.
+      if (engaged) presented->beginAppearanceTransition(false, false);
+      if (presented->hidPresenter_ && presenter) presenter->beginAppearanceTransition(true, false);
+      pc->removeContainer();
+      if (auto v = presented->viewIfLoaded()) v->removeFromSuperview();
+      if (presenter && presenter->presented_ == presented) presenter->presented_ = nullptr;
+      presented->presenting_.reset();
+      if (engaged) presented->endAppearanceTransition();
+      if (presented->hidPresenter_ && presenter) presenter->endAppearanceTransition();
+      presented->hidPresenter_ = false;
+      presented->propagateTraitChanges();
+      pc->presentationTransitionDidEnd(false);
+      presented->presentationController_.reset();
+      return;
     }
+    if (engaged) presented->endAppearanceTransition();
+    if (presented->hidPresenter_ && presenter) {
+      presenter->endAppearanceTransition();
+      takePresenterViewOut(*pc, presenter);
+    }
+    pc->presentationTransitionDidEnd(true);
     if (completion) completion();
   };
 
   std::shared_ptr<AnimatedTransitioning> animator;
+  std::shared_ptr<InteractiveTransitioning> interaction;
   if (animated) {
     if (auto delegate = presented->transitioningDelegate()) {
       animator = delegate->animationControllerForPresented(presented, presenter, source);
+      if (animator) interaction = delegate->interactionControllerForPresentation(animator);
     }
   }
   if (!animator) {
-    DispatchQueue::main()->async(std::move(finish));
+    DispatchQueue::main()->async([finish = std::move(finish)]() mutable { finish(true); });
     return;
   }
-  auto container = window ? std::static_pointer_cast<View>(window) : presenter->view();
+  View::Ptr container = pc->containerView() ? pc->containerView() : presenter->view();
   auto context = std::make_shared<TransitionContext>(
       container, presenter, presented, animated,
       [animator, finish = std::move(finish)](bool didComplete) mutable {
         // The context may complete inside animateTransition; the end of a
         // transition always comes on a later turn of the main queue.
         DispatchQueue::main()->async([animator, didComplete, finish = std::move(finish)]() mutable {
-          finish();
+          finish(didComplete);
           animator->animationEnded(didComplete);
         });
       });
-  animator->animateTransition(context);
+  context->setPresentedFrames(std::nullopt, pc->frameOfPresentedViewInContainerView());
+  run(animator, interaction, context);
 }
 
 void PresentationTransition::dismiss(const ViewController::Ptr& presenter, bool animated,
@@ -153,6 +237,8 @@ void PresentationTransition::dismiss(const ViewController::Ptr& presenter, bool 
   std::vector<ViewController::Ptr> chain;
   for (auto c = target; c; c = c->presented_) chain.push_back(c);
   for (const auto& c : chain) c->beingDismissed_ = true;
+  auto pc = target->presentationController();
+  pc->dismissalTransitionWillBegin();
 
   std::vector<ViewController::Ptr> disappearing;
   for (const auto& c : chain) {
@@ -162,9 +248,32 @@ void PresentationTransition::dismiss(const ViewController::Ptr& presenter, bool 
     }
   }
   bool restorePresenter = target->hidPresenter_;
-  if (restorePresenter) presenter->beginAppearanceTransition(true, animated);
+  if (restorePresenter) {
+    putPresenterViewBack(*pc, presenter);
+    presenter->beginAppearanceTransition(true, animated);
+  }
 
-  auto finish = [presenter, chain, disappearing, restorePresenter, completion = std::move(completion)]() mutable {
+  auto finish = [presenter, chain, pc, disappearing, restorePresenter,
+                 completion = std::move(completion)](bool didComplete) mutable {
+    if (!didComplete) {
+      // A cancelled dismissal leaves the presentation as it was.
+      for (const auto& c : disappearing) c->beginAppearanceTransition(true, false);
+      if (restorePresenter) presenter->beginAppearanceTransition(false, false);
+      for (const auto& c : chain) c->beingDismissed_ = false;
+      for (const auto& c : disappearing) c->endAppearanceTransition();
+      if (restorePresenter) {
+        presenter->endAppearanceTransition();
+        takePresenterViewOut(*pc, presenter);
+      }
+      pc->dismissalTransitionDidEnd(false);
+      std::vector<ViewController::Completion> waiters;
+      for (const auto& c : chain) {
+        for (auto& w : c->dismissalWaiters_) waiters.push_back(std::move(w));
+        c->dismissalWaiters_.clear();
+      }
+      runAll(std::move(waiters));
+      return;
+    }
     std::vector<ViewController::Completion> waiters;
     // Unlink from the top down.
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -175,6 +284,13 @@ void PresentationTransition::dismiss(const ViewController::Ptr& presenter, bool 
       c->presenting_.reset();
       c->beingDismissed_ = false;
       c->hidPresenter_ = false;
+      if (auto own = c->presentationController_) {
+        if (auto v = c->viewIfLoaded(); v && own->container_ && v->superview() == own->container_) {
+          v->removeFromSuperview();
+        }
+        own->removeContainer();
+        if (own != pc) own->dismissalTransitionDidEnd(true);
+      }
       if (auto v = c->viewIfLoaded()) {
         if (std::dynamic_pointer_cast<Window>(v->superview())) v->removeFromSuperview();
       }
@@ -184,29 +300,34 @@ void PresentationTransition::dismiss(const ViewController::Ptr& presenter, bool 
     for (const auto& c : disappearing) c->endAppearanceTransition();
     if (restorePresenter) presenter->endAppearanceTransition();
     for (const auto& c : chain) c->propagateTraitChanges();
+    pc->dismissalTransitionDidEnd(true);
+    for (const auto& c : chain) c->presentationController_.reset();
     if (completion) completion();
     runAll(std::move(waiters));
   };
 
   std::shared_ptr<AnimatedTransitioning> animator;
+  std::shared_ptr<InteractiveTransitioning> interaction;
   if (animated) {
-    if (auto delegate = target->transitioningDelegate()) animator = delegate->animationControllerForDismissed(target);
+    if (auto delegate = target->transitioningDelegate()) {
+      animator = delegate->animationControllerForDismissed(target);
+      if (animator) interaction = delegate->interactionControllerForDismissal(animator);
+    }
   }
   if (!animator) {
-    DispatchQueue::main()->async(std::move(finish));
+    DispatchQueue::main()->async([finish = std::move(finish)]() mutable { finish(true); });
     return;
   }
-  auto targetView = target->viewIfLoaded();
-  auto window = targetView ? targetView->window() : nullptr;
-  auto container = window ? std::static_pointer_cast<View>(window) : target->view();
+  View::Ptr container = pc->containerView() ? pc->containerView() : target->view();
   auto context = std::make_shared<TransitionContext>(
       container, target, presenter, animated, [animator, finish = std::move(finish)](bool didComplete) mutable {
         DispatchQueue::main()->async([animator, didComplete, finish = std::move(finish)]() mutable {
-          finish();
+          finish(didComplete);
           animator->animationEnded(didComplete);
         });
       });
-  animator->animateTransition(context);
+  context->setPresentedFrames(pc->frameOfPresentedViewInContainerView(), std::nullopt);
+  run(animator, interaction, context);
 }
 
 }  // namespace platform::ui

@@ -181,7 +181,9 @@ TEST_F(PresentationTest, CustomAnimatorDecidesWhenAnAnimatedPresentationEnds) {
   root->present(modal, true, [&] { done = true; });
   ASSERT_TRUE(delegate->presentAnimator->held);
   EXPECT_EQ(delegate->presentAnimator->held->toViewController(), modal);
-  EXPECT_EQ(delegate->presentAnimator->held->containerView(), window);
+  // The container is the presentation's own view spread over the window.
+  EXPECT_EQ(delegate->presentAnimator->held->containerView()->superview(), window);
+  EXPECT_EQ(delegate->presentAnimator->held->containerView()->frame(), window->bounds());
 
   finishTransitions();
   EXPECT_FALSE(done) << "the animation has not completed";

@@ -4,7 +4,10 @@
 #include <mutex>
 
 #include "platform/ui/Screen.h"
+#include "platform/ui/SizeClass.h"
+#include "platform/ui/ScreenChanges.h"
 #include "platform/ui/Transitioning.h"
+#include "platform/ui/WindowLevel.h"
 
 namespace platform::ui {
 namespace {
@@ -64,6 +67,7 @@ void Window::setRootViewController(const ViewController::Ptr& controller) {
   }
   if (old && visible_) old->endAppearanceTransition();
   if (root_ && visible_) root_->endAppearanceTransition();
+  ScreenChanges::notify();
 }
 
 void Window::makeKeyAndVisible() {
@@ -93,7 +97,11 @@ void Window::hide() {
     root_->beginAppearanceTransition(false, false);
     root_->endAppearanceTransition();
   }
-  if (isKeyWindow()) registry().key.reset();
+  if (isKeyWindow()) {
+    // The key status passes to the front-most window still shown.
+    registry().key.reset();
+    if (auto next = nextKeyWindowCandidate(screen())) registry().key = next;
+  }
 }
 
 Window::Ptr Window::keyWindow() { return registry().key.lock(); }
@@ -114,9 +122,13 @@ void Window::transitionToSize(Size size) {
   for (const auto& sub : subviews()) {
     if (sub->owningViewController()) sub->setFrame(bounds());
   }
+  applyWindowSizeClasses(*this);
   setNeedsLayout();
   layoutIfNeeded();
+  ScreenChanges::notify();
 }
+
+Screen& Window::screen() const { return screen_ ? *screen_ : Screen::main(); }
 
 ViewController::Ptr Window::topViewController() const {
   auto top = root_;

@@ -9,6 +9,8 @@
 
 namespace platform::ui {
 
+class Screen;
+
 // The root of a view tree on screen. Its root controller's view fills it;
 // views of presented controllers are laid over it while presented.
 class Window : public View {
@@ -51,10 +53,25 @@ class Window : public View {
   // over the root (not being dismissed), or the root.
   ViewController::Ptr topViewController() const;
 
+  // Windows stack by level (normal 0, alerts above), then by age. The
+  // screen shows the window; the main screen unless set.
+  double windowLevel() const { return windowLevel_; }
+  void setWindowLevel(double level) { windowLevel_ = level; }
+  Screen& screen() const;
+  void setScreen(Screen* screen) { screen_ = screen; }
+
+  // The view that receives typed text and key commands first, while it is
+  // still inside this window.
+  View::Ptr firstResponder() const;
+
  private:
+  friend class View;
+  std::weak_ptr<View> firstResponder_;
   ViewController::Ptr root_;
   bool visible_ = false;
   EdgeInsets safeArea_;
+  double windowLevel_ = 0;
+  Screen* screen_ = nullptr;
 };
 
 }  // namespace platform::ui
