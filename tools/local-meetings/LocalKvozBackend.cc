@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -52,6 +56,62 @@ void kvozSetStatus(KvozMessage* response, kvoz_fe::ClientResponseStatus status) 
   auto* header =
       static_cast<kvoz_fe::ClientResponseHeader*>(response->GetReflection()->MutableMessage(response, field));
   header->set_status(status);
+}
+
+// The request and response types of a path (relative to the prefix); both
+// null for an unknown path.
+std::pair<std::unique_ptr<KvozMessage>, std::unique_ptr<KvozMessage>> kvozMessagesFor(const std::string& path) {
+  auto pair = [](auto request, auto response) {
+    return std::pair<std::unique_ptr<KvozMessage>, std::unique_ptr<KvozMessage>>(
+        std::make_unique<decltype(request)>(), std::make_unique<decltype(response)>());
+  };
+  if (path == "media_sessions/add") return pair(kvoz_tv::MediaSessionAddRequest(), kvoz_tv::MediaSessionAddResponse());
+  if (path == "media_sessions/modify") {
+    return pair(kvoz_tv::MediaSessionModifyRequest(), kvoz_tv::MediaSessionModifyResponse());
+  }
+  if (path == "media_sessions/query") {
+    return pair(kvoz_tv::MediaSessionQueryRequest(), kvoz_tv::MediaSessionQueryResponse());
+  }
+  if (path == "media_streams/add") return pair(kvoz_tv::MediaStreamAddRequest(), kvoz_tv::MediaStreamAddResponse());
+  if (path == "media_streams/modify") {
+    return pair(kvoz_tv::MediaStreamModifyRequest(), kvoz_tv::MediaStreamModifyResponse());
+  }
+  if (path == "media_streams/search") {
+    return pair(kvoz_tv::MediaStreamSearchRequest(), kvoz_tv::MediaStreamSearchResponse());
+  }
+  if (path == "tolvanes/bulk") return pair(kvoz_tv::TolvaneBulkRequest(), kvoz_tv::TolvaneBulkResponse());
+  if (path.empty()) {
+    return pair(kvoz_sdk::StreamCollectionsRegisterRequest(), kvoz_sdk::StreamCollectionsRegisterResponse());
+  }
+  return {};
+}
+
+// The first meeting cookie a request carries: its own sync_metadata, or that
+// of a request it wraps (registrations and bulk entries), a few levels deep.
+std::optional<std::string> kvozFindCookie(const KvozMessage& message, int depth = 0) {
+  if (const auto* sync = dynamic_cast<const kvoz_tv::SyncMetadata*>(&message)) {
+    if (sync->has_tolvane_cookie() && !sync->tolvane_cookie().cookie().empty()) return sync->tolvane_cookie().cookie();
+    return std::nullopt;
+  }
+  if (depth > 3) return std::nullopt;
+  const auto* reflection = message.GetReflection();
+  std::vector<const google::protobuf::FieldDescriptor*> fields;
+  reflection->ListFields(message, &fields);
+  for (const auto* field : fields) {
+    if (field->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE) continue;
+    const KvozMessage& inner = field->is_repeated() ? reflection->GetRepeatedMessage(message, field, 0)
+                                                    : reflection->GetMessage(message, field);
+    if (auto cookie = kvozFindCookie(inner, depth + 1)) return cookie;
+  }
+  return std::nullopt;
+}
+
+// Unguessable: a guest's requests are admitted by the cookies answered here.
+std::string kvozCookieSecret() {
+  std::random_device device;
+  char buffer[33];
+  std::snprintf(buffer, sizeof buffer, "%08x%08x%08x%08x", device(), device(), device(), device());
+  return buffer;
 }
 
 kvoz_tv::SyncMetadata* kvozMutableSync(KvozMessage* message) {
@@ -195,8 +255,35 @@ struct LocalKvozBackend::State {
   std::vector<KvozLoggedRequest> log ABSL_GUARDED_BY(mutex);
   int64_t nextSession ABSL_GUARDED_BY(mutex) = 1;
   int64_t nextCookie ABSL_GUARDED_BY(mutex) = 1;
+  const std::string cookieSecret = kvozCookieSecret();
 
   RestReply handle(const RestRequest& request);
+
+  // A request without an access token is a guest's when it carries a cookie
+  // the meetings service gave its meeting or one answered here.
+  bool admitsGuest(const RestRequest& request) const {
+    std::string path = request.target.substr(0, request.target.find('?'));
+    constexpr size_t kPrefixLength = sizeof kRestPrefix - 1;
+    if (path.compare(0, kPrefixLength, kRestPrefix) == 0) path = path.substr(kPrefixLength);
+    std::unique_ptr<KvozMessage> in = kvozMessagesFor(path).first;
+    if (path == "media_sessions/log") in = std::make_unique<kvoz_tv::MediaSessionLogRequest>();
+    if (!in || !in->ParseFromString(request.body)) return false;
+    const std::optional<std::string> cookie = kvozFindCookie(*in);
+    if (!cookie) {
+      // A call's log upload names its media session instead.
+      const auto* upload = dynamic_cast<const kvoz_tv::MediaSessionLogRequest*>(in.get());
+      if (!upload || upload->session_id().empty()) return false;
+      absl::MutexLock lock(&mutex);
+      auto found = sessions.find(upload->session_id());
+      return found != sessions.end() && !found->second.removed;
+    }
+    const std::string ownSuffix = "-" + cookieSecret;
+    if (cookie->size() > ownSuffix.size() && cookie->rfind("kvoz-cookie-", 0) == 0 &&
+        cookie->compare(cookie->size() - ownSuffix.size(), ownSuffix.size(), ownSuffix) == 0) {
+      return true;
+    }
+    return service && service->isMeetingCookie(*cookie);
+  }
 
   // Tells the listener of the changed sessions; call without the lock.
   void notifyChanged() ABSL_LOCKS_EXCLUDED(mutex) {
@@ -235,7 +322,7 @@ struct LocalKvozBackend::State {
     kvoz_tv::SyncMetadata* sync = kvozMutableSync(response);
     if (!sync) return;
     if (version) sync->set_version(*version);
-    sync->mutable_tolvane_cookie()->set_cookie("kvoz-cookie-" + std::to_string(nextCookie++));
+    sync->mutable_tolvane_cookie()->set_cookie("kvoz-cookie-" + std::to_string(nextCookie++) + "-" + cookieSecret);
     sync->mutable_tolvane_cookie()->set_timestamp(nowMs());
   }
 
@@ -533,6 +620,10 @@ void LocalKvozBackend::install(LocalMeetingsRest& rest) {
     if (!state) return RestReply{503, "media-session back end gone", {}};
     return state->handle(request);
   });
+  rest.setGuestAdmission([weak](const RestRequest& request) {
+    std::shared_ptr<State> state = weak.lock();
+    return state && state->admitsGuest(request);
+  });
 }
 
 RestReply LocalKvozBackend::handle(const RestRequest& request) { return state_->handle(request); }
@@ -549,33 +640,7 @@ RestReply LocalKvozBackend::State::handle(const RestRequest& request) {
   logged.meetingDebugId = kvozHeader(request, "x-qalv-meeting-debugid");
 
   // One request and response pair per path.
-  std::unique_ptr<KvozMessage> in;
-  std::unique_ptr<KvozMessage> out;
-  if (path == "media_sessions/add") {
-    in = std::make_unique<kvoz_tv::MediaSessionAddRequest>();
-    out = std::make_unique<kvoz_tv::MediaSessionAddResponse>();
-  } else if (path == "media_sessions/modify") {
-    in = std::make_unique<kvoz_tv::MediaSessionModifyRequest>();
-    out = std::make_unique<kvoz_tv::MediaSessionModifyResponse>();
-  } else if (path == "media_sessions/query") {
-    in = std::make_unique<kvoz_tv::MediaSessionQueryRequest>();
-    out = std::make_unique<kvoz_tv::MediaSessionQueryResponse>();
-  } else if (path == "media_streams/add") {
-    in = std::make_unique<kvoz_tv::MediaStreamAddRequest>();
-    out = std::make_unique<kvoz_tv::MediaStreamAddResponse>();
-  } else if (path == "media_streams/modify") {
-    in = std::make_unique<kvoz_tv::MediaStreamModifyRequest>();
-    out = std::make_unique<kvoz_tv::MediaStreamModifyResponse>();
-  } else if (path == "media_streams/search") {
-    in = std::make_unique<kvoz_tv::MediaStreamSearchRequest>();
-    out = std::make_unique<kvoz_tv::MediaStreamSearchResponse>();
-  } else if (path == "tolvanes/bulk") {
-    in = std::make_unique<kvoz_tv::TolvaneBulkRequest>();
-    out = std::make_unique<kvoz_tv::TolvaneBulkResponse>();
-  } else if (path.empty()) {
-    in = std::make_unique<kvoz_sdk::StreamCollectionsRegisterRequest>();
-    out = std::make_unique<kvoz_sdk::StreamCollectionsRegisterResponse>();
-  }
+  auto [in, out] = kvozMessagesFor(path);
 
   RestReply reply;
   if (!in) {

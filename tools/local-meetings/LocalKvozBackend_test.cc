@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <absl/synchronization/mutex.h>
 #include <gmock/gmock.h>
+#include <grpcpp/create_channel.h>
+#include <grpcpp/security/credentials.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -18,6 +20,7 @@
 #include "protos/wire/chat/frontend/tolvanes/push_notification.pb.h"
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/stream_registration.pb.h"
 #include "protos/wire/logic/p2p_gzip.h"
+#include "protos/wire/zintra/rtc/meetings/v1/meeting_space_service.grpc.pb.h"
 #include "tools/local-meetings/LocalMeetingsService.h"
 
 namespace local_meetings {
@@ -39,9 +42,11 @@ struct KvozHttpAnswer {
 };
 
 // One POST on a fresh connection; the server closes after its answer.
+// |withToken| false: as a guest, without any authorization.
 KvozHttpAnswer kvozTestPost(int port, const std::string& target, const std::string& body,
-                            const std::map<std::string, std::string>& headers) {
-  std::string raw = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer tester\r\n";
+                            const std::map<std::string, std::string>& headers, bool withToken = true) {
+  std::string raw = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  if (withToken) raw += "Authorization: Bearer tester\r\n";
   for (const auto& [name, value] : headers) raw += name + ": " + value + "\r\n";
   raw += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   KvozHttpAnswer answer;
@@ -726,6 +731,78 @@ TEST_F(LocalKvozBackendTest, UpStreamsPerSessionAreCapped) {
   *more.mutable_resource(0) = upStream(a, "0", tv::AUDIO);  // replacing one still fits
   EXPECT_EQ(call<tv::MediaStreamAddResponse>("media_streams/add", more).response_header().status(),
             chat::frontend::OK);
+}
+
+// A guest sends no access token: its media requests are served when they
+// carry a cookie of its meeting, given by the meetings service or answered
+// here; without one, with a made-up one, or with a wrong token they are not.
+TEST_F(LocalKvozBackendTest, RequestsWithoutATokenNeedACookieThatWasGiven) {
+  ASSERT_GT(service_.start(0), 0);
+  SpaceRef space = service_.addSpace("alice");
+  auto spaces = zintra::rtc::meetings::v1::MeetingSpaceService::NewStub(
+      grpc::CreateChannel(service_.target(), grpc::InsecureChannelCredentials()));
+  grpc::ClientContext context;
+  zintra::rtc::meetings::v1::ResolveMeetingSpaceRequest resolve;
+  resolve.set_meeting_code(space.meetingCode);
+  zintra::rtc::meetings::v1::MeetingSpace resolved;
+  ASSERT_TRUE(spaces->ResolveMeetingSpace(&context, resolve, &resolved).ok());
+  const auto token = context.GetServerInitialMetadata().find("x-qalv-meeting-token");
+  ASSERT_NE(token, context.GetServerInitialMetadata().end());
+  const std::string meetingToken(token->second.data(), token->second.size());
+  const std::string meetingCookie = meetingToken.substr(meetingToken.find(';') + 1);
+
+  auto addWithCookie = [](const std::optional<std::string>& cookie) {
+    tv::MediaSessionAddRequest request = addRequest(false);
+    if (cookie) request.mutable_sync_metadata()->mutable_tolvane_cookie()->set_cookie(*cookie);
+    return request.SerializeAsString();
+  };
+  const std::string target = std::string(kRestPrefix) + "media_sessions/add?alt=proto";
+  KvozHttpAnswer first = kvozTestPost(port_, target, addWithCookie(meetingCookie), {}, false);
+  ASSERT_EQ(first.status, 200) << first.body;
+  tv::MediaSessionAddResponse added;
+  ASSERT_TRUE(added.ParseFromString(first.body));
+  const std::string answeredCookie = added.sync_metadata().tolvane_cookie().cookie();
+
+  // The answered cookie also admits a request that wraps the cookie deeper.
+  sdk::StreamCollectionsRegisterRequest registration;
+  registration.mutable_media_stream_search_request()->mutable_sync_metadata()->mutable_tolvane_cookie()->set_cookie(
+      answeredCookie);
+  EXPECT_EQ(kvozTestPost(port_, std::string(kRestPrefix) + "?alt=proto", registration.SerializeAsString(), {}, false)
+                .status,
+            200);
+
+  // A call's log upload names its media session instead of a cookie.
+  auto logOf = [](const std::string& sessionId) {
+    tv::MediaSessionLogRequest upload;
+    upload.set_session_id(sessionId);
+    return upload.SerializeAsString();
+  };
+  const std::string logTarget = std::string(kRestPrefix) + "media_sessions/log?alt=proto";
+  ASSERT_EQ(added.resource_size(), 1);
+  struct Case {
+    const char* name;
+    std::string target;
+    std::string body;
+    int expected;
+  };
+  const Case cases[] = {
+      {"answered cookie", target, addWithCookie(answeredCookie), 200},
+      {"no cookie", target, addWithCookie(std::nullopt), 401},
+      {"made-up meeting cookie", target, addWithCookie(meetingCookie + "0"), 401},
+      {"guessed answer cookie", target, addWithCookie("kvoz-cookie-1"), 401},
+      {"unparsable body", target, "\xff\xff", 401},
+      {"log of its session", logTarget, logOf(added.resource(0).session_id()), 200},
+      {"log of no session", logTarget, logOf("kvoz-session-999"), 401},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kvozTestPost(port_, c.target, c.body, {}, false).status, c.expected);
+  }
+  std::vector<RestLogEntry> log = rest_.requestLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(log.front().guest);
+  EXPECT_FALSE(log.front().authorised);
+  service_.stop();
 }
 
 }  // namespace

@@ -182,6 +182,8 @@ std::unique_ptr<grpc::Service> makeLocalMeetingsDeviceService(LocalMeetingsServi
 
 // Helpers shared by the procedures.
 bool localMeetingsTextOk(const std::string& text);
+// Some character other than white space.
+bool localMeetingsHasVisibleText(const std::string& text);
 // An "E, d MMM yyyy HH:mm:ss zzz" date (GMT) for |ms| since 1970.
 std::string localMeetingsHttpDate(int64_t ms);
 // Field masks: a mask naming a field outside |message|, or one of |locked|

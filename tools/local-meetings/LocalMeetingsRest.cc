@@ -159,6 +159,7 @@ struct LocalMeetingsRest::State {
   std::vector<std::thread> connectionThreads;
   std::set<int> openFds;
   Handler handler;
+  GuestAdmission guestAdmission;
   std::map<std::string, std::deque<RestFault>> faults;
   std::vector<RestLogEntry> log;
   std::vector<std::string> logUploads;
@@ -182,6 +183,18 @@ struct LocalMeetingsRest::State {
     std::lock_guard<std::mutex> lock(mutex);
     return options.acceptedTokens.empty() || std::find(options.acceptedTokens.begin(), options.acceptedTokens.end(),
                                                        token) != options.acceptedTokens.end();
+  }
+
+  // Only a request that sends no authorization at all may be a guest's: a
+  // wrong token stays refused.
+  bool admittedAsGuest(const RestRequest& request) const {
+    if (restHeader(request, "authorization")) return false;
+    GuestAdmission admission;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      admission = guestAdmission;
+    }
+    return admission && admission(request);
   }
 
   std::optional<RestFault> takeFault(const std::string& path) {
@@ -271,18 +284,19 @@ struct LocalMeetingsRest::State {
     openFds.erase(fd);
   }
 
-  void record(const RestRequest& request, int status, bool isAuthorised) {
+  void record(const RestRequest& request, int status, bool isAuthorised, bool isGuest) {
     std::lock_guard<std::mutex> lock(mutex);
-    log.push_back({request.method, request.target, status, isAuthorised});
+    log.push_back({request.method, request.target, status, isAuthorised, isGuest});
   }
 
   void respond(RestConnection& connection, const RestRequest& request) {
     std::string path = request.target.substr(0, request.target.find('?'));
-    bool isAuthorised = authorised(request);
+    const bool isAuthorised = authorised(request);
+    const bool isGuest = !isAuthorised && admittedAsGuest(request);
     RestReply reply;
     if (path.compare(0, sizeof kRestPrefix - 1, kRestPrefix) != 0) {
       reply = {404, "unknown path", {}};
-    } else if (!isAuthorised) {
+    } else if (!isAuthorised && !isGuest) {
       reply = {401, R"({"error":"invalid_token"})", {}};
     } else if (request.method != "POST") {
       reply = {400, "POST only", {}};
@@ -290,11 +304,11 @@ struct LocalMeetingsRest::State {
       path = path.substr(sizeof kRestPrefix - 1);
       std::optional<RestFault> fault = takeFault(path);
       if (fault && fault->kind == RestFault::Kind::kDrop) {
-        record(request, 0, isAuthorised);
+        record(request, 0, isAuthorised, isGuest);
         return;
       }
       if (fault && fault->kind == RestFault::Kind::kDelay && !waitForClock(nowMs() + fault->delayMs)) {
-        record(request, 0, isAuthorised);
+        record(request, 0, isAuthorised, isGuest);
         return;
       }
       if (fault && fault->kind == RestFault::Kind::kStatus) {
@@ -314,7 +328,7 @@ struct LocalMeetingsRest::State {
       reply.body = restBase64(reply.body);
       reply.headers["X-Qalv-Safety-Encoding"] = "base64";
     }
-    record(request, reply.status, isAuthorised);
+    record(request, reply.status, isAuthorised, isGuest);
     std::string response = "HTTP/1.1 " + std::to_string(reply.status) + " " + restReason(reply.status) + "\r\n";
     response += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     response += "Content-Type: application/x-protobuf\r\nConnection: close\r\n";
@@ -407,6 +421,11 @@ std::string LocalMeetingsRest::baseURL() const {
 void LocalMeetingsRest::setHandler(Handler handler) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->handler = std::move(handler);
+}
+
+void LocalMeetingsRest::setGuestAdmission(GuestAdmission admission) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->guestAdmission = std::move(admission);
 }
 
 void LocalMeetingsRest::injectFault(const std::string& path, const RestFault& fault, int times) {

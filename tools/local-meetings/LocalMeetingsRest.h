@@ -11,7 +11,8 @@
 // method may be called from any thread.
 // Ownership: stop() (or the destructor) ends held requests, closes the
 // listener and joins every thread.
-// Errors: a missing or wrong bearer token gets 401; an unparsable body 400;
+// Errors: a wrong bearer token, or a missing one on a request the guest
+// admission does not take, gets 401; an unparsable body 400;
 // a path outside the prefix 404. A request that is not HTTP closes the
 // connection.
 
@@ -69,6 +70,8 @@ struct RestLogEntry {
   std::string target;
   int status = 0;  // 0: dropped
   bool authorised = false;
+  // Served without a bearer token, as a guest.
+  bool guest = false;
 };
 
 struct LocalMeetingsRestOptions {
@@ -85,6 +88,9 @@ struct LocalMeetingsRestOptions {
 class LocalMeetingsRest {
  public:
   using Handler = std::function<RestReply(const RestRequest&)>;
+  // Whether a request without any bearer token may be served as a guest's
+  // (it proves its meeting another way); it may run on any thread.
+  using GuestAdmission = std::function<bool(const RestRequest&)>;
 
   // |service| (may be null) supplies the clock that delays follow.
   explicit LocalMeetingsRest(LocalMeetingsService* service);
@@ -101,6 +107,8 @@ class LocalMeetingsRest {
 
   // Paths under the prefix other than the log and ack paths.
   void setHandler(Handler handler);
+  // None (the default): every request needs a bearer token.
+  void setGuestAdmission(GuestAdmission admission);
   void injectFault(const std::string& path, const RestFault& fault, int times = 1);
   void clearFaults();
   // Wakes requests delayed on the service clock to look at it again.

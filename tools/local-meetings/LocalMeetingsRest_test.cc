@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 namespace local_meetings {
 namespace {
@@ -103,6 +104,41 @@ TEST(LocalMeetingsRestTest, FaultsQueuePerPathAndStopEndsHeldRequests) {
   EXPECT_EQ(held, "");
   ASSERT_EQ(rest.requestLog().size(), 4u);
   EXPECT_EQ(rest.requestLog().back().status, 0);
+}
+
+// Guests send no token at all; a request that sends a wrong one is refused
+// whatever its body proves.
+TEST(LocalMeetingsRestTest, GuestAdmissionTakesOnlyRequestsWithoutAnyToken) {
+  LocalMeetingsRest rest(nullptr);
+  LocalMeetingsRestOptions options;
+  options.acceptedTokens = {"good"};
+  int port = rest.start(options);
+  ASSERT_NE(port, 0);
+  rest.setHandler([](const RestRequest&) { return RestReply{200, "fine", {}}; });
+  rest.setGuestAdmission([](const RestRequest& request) { return request.body == "guest"; });
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string headers;
+    const char* expected;
+    bool guest;
+  };
+  const Case cases[] = {
+      {"admitted guest", "guest", "", "HTTP/1.1 200", true},
+      {"guest not admitted", "other", "", "HTTP/1.1 401", false},
+      {"wrong bearer", "guest", "Authorization: Bearer bad\r\n", "HTTP/1.1 401", false},
+      {"empty bearer", "guest", "Authorization: Bearer \r\n", "HTTP/1.1 401", false},
+      {"signed-in", "other", "Authorization: Bearer good\r\n", "HTTP/1.1 200", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string answer =
+        restTestExchange(port, restTestPost("/tolvanes/v1ios/media_sessions/add", c.body, c.headers));
+    EXPECT_EQ(answer.compare(0, 12, c.expected), 0) << answer;
+    ASSERT_FALSE(rest.requestLog().empty());
+    EXPECT_EQ(rest.requestLog().back().guest, c.guest);
+  }
+  rest.stop();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/local-meetings/LocalMeetingsService.h"
 
 #include <algorithm>
+#include <cctype>
 #include <absl/time/time.h>
 #include <google/protobuf/util/field_mask_util.h>
 #include <grpcpp/security/server_credentials.h>
@@ -133,6 +134,10 @@ Fault Fault::drop() {
 // --- Shared helpers ---
 
 bool localMeetingsTextOk(const std::string& text) { return text.size() <= kMaxTextBytes; }
+
+bool localMeetingsHasVisibleText(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](unsigned char c) { return !std::isspace(c); });
+}
 
 std::string localMeetingsHttpDate(int64_t ms) {
   std::time_t seconds = static_cast<std::time_t>(ms / 1000);
@@ -700,11 +705,29 @@ void LocalMeetingsService::mapAccessToken(const std::string& accessToken, const 
   impl_->tokenUsers[accessToken] = user;
 }
 
+bool LocalMeetingsService::isMeetingCookie(const std::string& cookie) const {
+  absl::MutexLock lock(&impl_->mu);
+  return impl_->cookies.count(cookie) > 0;
+}
+
 std::optional<v1::MeetingDevice> LocalMeetingsService::device(const std::string& meetingDeviceId) const {
   absl::MutexLock lock(&impl_->mu);
   DeviceRecord* record = impl_->deviceLocked(meetingDeviceId);
   if (!record) return std::nullopt;
   return record->device;
+}
+
+std::vector<v1::MeetingDevice> LocalMeetingsService::devices(const std::string& meetingSpaceId) const {
+  absl::MutexLock lock(&impl_->mu);
+  SpaceRecord* space = impl_->spaceLocked(meetingSpaceId);
+  if (!space) return {};
+  std::vector<const DeviceRecord*> records;
+  for (const auto& [id, record] : space->devices) records.push_back(&record);
+  std::sort(records.begin(), records.end(),
+            [](const DeviceRecord* a, const DeviceRecord* b) { return a->order < b->order; });
+  std::vector<v1::MeetingDevice> devices;
+  for (const DeviceRecord* record : records) devices.push_back(record->device);
+  return devices;
 }
 
 std::optional<v1::MeetingSpace> LocalMeetingsService::space(const std::string& meetingSpaceId) const {

@@ -135,8 +135,13 @@ class LocalMeetingsService {
   bool addContent(const std::string& meetingSpaceId, const SpaceContent& content);
   // Maps an access token to a user; unmapped tokens name their own user.
   void mapAccessToken(const std::string& accessToken, const std::string& user);
+  // Whether |cookie| is one a meeting token of this service carried (a
+  // space's or a device's).
+  bool isMeetingCookie(const std::string& cookie) const;
 
   std::optional<v1::MeetingDevice> device(const std::string& meetingDeviceId) const;
+  // Every device the space holds (left ones included), oldest first.
+  std::vector<v1::MeetingDevice> devices(const std::string& meetingSpaceId) const;
   std::optional<v1::MeetingSpace> space(const std::string& meetingSpaceId) const;
   // The collection's current version; 0 for an unknown space.
   int64_t version(const std::string& meetingSpaceId, const std::string& collection) const;

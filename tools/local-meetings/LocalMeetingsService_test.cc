@@ -21,6 +21,7 @@ TEST_F(LocalMeetingsServiceTest, NewDevicesLandInTheStateTheSpaceRulesGive) {
       {"unspecified asks to join", [](const std::string&) {}, "", Device::JOIN_STATE_UNSPECIFIED, Device::JOINED, true},
       {"hidden stays hidden", [&](const std::string& id) { service_.setKnockingRequired(id, true); }, "bob",
        Device::HIDDEN, Device::HIDDEN, false},
+      {"a guest waits in the lobby", [](const std::string&) {}, "", Device::HIDDEN, Device::LOBBY, false},
       {"knocking", [&](const std::string& id) { service_.setKnockingRequired(id, true); }, "bob", Device::JOINED,
        Device::KNOCKING, false},
       {"the owner never knocks", [&](const std::string& id) { service_.setKnockingRequired(id, true); }, "alice",
@@ -40,7 +41,44 @@ TEST_F(LocalMeetingsServiceTest, NewDevicesLandInTheStateTheSpaceRulesGive) {
     EXPECT_EQ(device.join_state(), c.expected);
     EXPECT_EQ(device.joined(), c.joined);
     EXPECT_EQ(service_.device(device.meeting_device_id())->join_state(), c.expected);
+    EXPECT_EQ(device.anonymous(), c.user.empty());
   }
+}
+
+// A guest has no account: it is known by the name it gives, never hosts,
+// and joins an open meeting from the lobby as anyone else does.
+TEST_F(LocalMeetingsServiceTest, GuestsNeedANameAndJoinFromTheLobby) {
+  SpaceRef space = service_.addSpace("alice");
+  for (const char* name : {"", " \t"}) {
+    SCOPED_TRACE(std::string("name '") + name + "'");
+    v1::CreateMeetingDeviceRequest request;
+    request.set_meeting_space_id(space.meetingSpaceId);
+    request.mutable_meeting_device()->set_join_state(Device::HIDDEN);
+    request.mutable_meeting_device()->set_display_name(name);
+    Device refused;
+    Reply reply = invoke(devices_.get(), &v1::MeetingDeviceService::Stub::CreateMeetingDevice, request, &refused);
+    EXPECT_EQ(reply.status.error_code(), grpc::StatusCode::INVALID_ARGUMENT);
+  }
+
+  Who guest{"", ""};
+  Device device;
+  ASSERT_TRUE(join(space.meetingSpaceId, guest, &device, Device::HIDDEN).status.ok());
+  EXPECT_EQ(device.join_state(), Device::LOBBY);
+  EXPECT_EQ(device.display_name(), "guest");
+  EXPECT_FALSE(device.host());
+  Device answer;
+  ASSERT_TRUE(update(joinStateChange(device.meeting_device_id(), Device::JOINED), guest, &answer).status.ok());
+  EXPECT_EQ(answer.join_state(), Device::JOINED);
+  EXPECT_TRUE(answer.joined());
+
+  // A trusted meeting lets signed-in users in; a guest knocks.
+  v1::MeetingSpace trusted;
+  trusted.mutable_settings()->set_access_type(v1::ACCESS_TYPE_TRUSTED);
+  SpaceRef other = service_.addSpace("alice", trusted);
+  Who knocking{"", ""};
+  ASSERT_TRUE(join(other.meetingSpaceId, knocking, &device, Device::HIDDEN).status.ok());
+  ASSERT_TRUE(update(joinStateChange(device.meeting_device_id(), Device::JOINED), knocking, &answer).status.ok());
+  EXPECT_EQ(answer.join_state(), Device::KNOCKING);
 }
 
 TEST_F(LocalMeetingsServiceTest, WaitingDevicesJoinWhenAHostJoins) {

@@ -449,14 +449,23 @@ class LocalMeetingsDeviceService final : public v1::MeetingDeviceService::Servic
           if (!caller.user.empty() && space->blockedUsers.count(caller.user)) {
             return localMeetingsError(answer, grpc::StatusCode::PERMISSION_DENIED, "blocked from this meeting");
           }
-          bool host = !caller.user.empty() && caller.user == space->owner;
+          // A guest (no account) is known to the others only by the name it
+          // gives, so it must give one.
+          const bool guest = caller.user.empty();
+          if (guest && !localMeetingsHasVisibleText(request->meeting_device().display_name())) {
+            return localMeetingsError(answer, grpc::StatusCode::INVALID_ARGUMENT, "a guest needs a display name");
+          }
+          bool host = !guest && caller.user == space->owner;
           Device fields = request->meeting_device();
           fields.set_join_state(Device::JOIN_STATE_UNSPECIFIED);
+          fields.set_anonymous(guest);
           std::optional<Device> added = impl_->addDeviceLocked(*space, fields, caller.user, host);
           if (!added) return localMeetingsError(answer, grpc::StatusCode::RESOURCE_EXHAUSTED, "meeting is full");
           DeviceRecord& record = space->devices[added->meeting_device_id()];
           if (asked == Device::HIDDEN) {
-            record.device.set_join_state(Device::HIDDEN);
+            // Before joining, a guest waits in the lobby; a signed-in user
+            // stays hidden.
+            record.device.set_join_state(guest ? Device::LOBBY : Device::HIDDEN);
             record.device.set_joined(false);
           } else {
             impl_->evaluateJoinLocked(*space, record);
@@ -718,7 +727,8 @@ class LocalMeetingsDeviceService final : public v1::MeetingDeviceService::Servic
     }
     if (asked == Device::LEFT) {
       impl_->endDeviceLocked(record, Device::LEFT, Device::FINAL_STATE_REASON_UNSPECIFIED);
-    } else if (asked == Device::JOINED && device.join_state() == Device::HIDDEN) {
+    } else if (asked == Device::JOINED &&
+               (device.join_state() == Device::HIDDEN || device.join_state() == Device::LOBBY)) {
       device.set_join_state(Device::JOIN_STATE_UNSPECIFIED);
       impl_->evaluateJoinLocked(space, record);
     } else if (device.join_state() == Device::MISSING_PREREQUISITES && acknowledged) {

@@ -247,6 +247,9 @@ class WDFMeetingImpl : public PSObject,
   std::shared_ptr<WDFMeetingLeaveHandler> leaveHandler_;
   std::shared_ptr<WDFGRPCRequestSender> requestSender_;
   bool isWaitingForToken_ = false;
+  // The join from the pre-join stage came before the first media session
+  // (a guest's device is made early): the device is updated once it exists.
+  bool isJoinWaitingForMediaSession_ = false;
   bool isGuestUser_ = false;
   std::shared_ptr<const communication::meetings::cse::VexalKeyData> vexalKeyData_;
   bool isNewMeeting_ = false;

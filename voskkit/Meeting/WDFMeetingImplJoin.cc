@@ -111,6 +111,13 @@ void WDFMeetingImpl::joinWithJoinInfo(const std::optional<WDFMeetingJoinInfo>& j
     createOrUpdateMeetingDeviceWithJoinState(wantedDeviceJoinState());
     return;
   }
+  if (hasSpace && localDevice() && joinTracker_.currentState() == WDFMeetingJoinStateJoining) {
+    // A device made before the media session (a guest's) cannot join yet;
+    // dropping the request would leave the call waiting for ever.
+    EUK_LOG_INFO("Join waits for the media session.");
+    isJoinWaitingForMediaSession_ = true;
+    return;
+  }
   // With a space but no media session yet, the media-session event creates
   // the device.
   if (!hasSpace) createOrResolveMeetingSpace();
@@ -221,11 +228,17 @@ void WDFMeetingImpl::handleCloudMediaSessionIDEvent(const BOJTolvaneCallCloudMed
     update.set_meeting_device_id(device->meeting_device_id());
     update.set_cloud_session_id(cloudMediaSessionID_);
     std::weak_ptr<WDFMeetingImpl> weak = weakSelf();
+    const bool joinWaiting = std::exchange(isJoinWaitingForMediaSession_, false);
     collections_->deviceCollection()->update(update).mapResult(
-        platform::dispatch::DispatchQueue::main(), [weak](const AsyncResult<WDFRequestResult>& result) {
+        platform::dispatch::DispatchQueue::main(), [weak, joinWaiting](const AsyncResult<WDFRequestResult>& result) {
           const Error* error = result.errorIf();
           if (!error) {
             EUK_LOG_INFO("Updated cloud media session ID after failover.");
+            // Only now does the server know the session the device joins with.
+            auto meeting = joinWaiting ? weak.lock() : nullptr;
+            if (meeting && meeting->joinTracker_.currentState() == WDFMeetingJoinStateJoining) {
+              meeting->createOrUpdateMeetingDeviceWithJoinState(meeting->wantedDeviceJoinState());
+            }
             return;
           }
           EUK_LOG_ERROR("Failed to update cloud media session ID after failover. %@", WDFErrorDescription(*error));

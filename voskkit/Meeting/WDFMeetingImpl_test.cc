@@ -479,6 +479,34 @@ TEST_F(WDFMeetingImplTest, FailedResolveMarksTheJoinAndReportsOnce) {
 
 // A second media-session id with a device in place tells the server about
 // the new session; a failure of that update leaves as a device request.
+// Fault: a guest who made its device and asked to join before the call had
+// its first media session was never joined.
+TEST_F(WDFMeetingImplTest, GuestJoinBeforeTheMediaSessionJoinsOnceTheSessionIsKnown) {
+  make({.guest = true});
+  meeting->joinGreenroom(WDFMeetingJoinInfo::withCode("abc-defg-hij"));
+  deps->headerManager->setToken({"5;cookie", 5, "cookie"});
+  pump();
+  spaces().succeed(0, space());
+  delegate->name = "Ada";
+  meeting->createMeetingDevice(nullptr);
+  ASSERT_EQ(devices().creates.size(), 1u);
+  answerCreate(JS::LOBBY);
+  ASSERT_TRUE(meeting->isInGreenroom());
+
+  meeting->join(WDFMeetingJoinInfo::withCode("abc-defg-hij"));
+  EXPECT_TRUE(devices().updates.empty());  // no session to join with yet
+  sessionReady();
+  ASSERT_EQ(devices().updates.size(), 1u);
+  EXPECT_EQ(devices().updates[0].device->cloud_session_id(), "session-1");
+  devices().updates[0].promise.resolve(WDFRequestResult{});
+  pump();
+  ASSERT_EQ(devices().updates.size(), 2u);
+  EXPECT_EQ(devices().updates[1].device->join_state(), JS::JOINED);
+  answerLastUpdate(JS::JOINED);
+  EXPECT_EQ(call->joins.size(), 1u);
+  EXPECT_EQ(devices().creates.size(), 1u);
+}
+
 TEST_F(WDFMeetingImplTest, FailoverUpdatesTheDeviceAndLeavesWhenThatFails) {
   for (bool updateFails : {false, true}) {
     SCOPED_TRACE(updateFails ? "update fails" : "update succeeds");

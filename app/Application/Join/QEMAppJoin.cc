@@ -9,7 +9,6 @@
 #include "app/Application/Join/QEMLocalAccessDelegate.h"
 #include "app/Application/Join/QEMJoinSession.h"
 #include "app/Application/Join/QEMJoinSignals.h"
-#include "app/Application/Join/QEMMeetingGuestURLRegistration.h"
 #include "app/Application/Join/QEMMeetingLink.h"
 #include "app/Application/Join/QEMPreJoinStandIn.h"
 #include "app/Application/Join/QEMScreenStandIns.h"
@@ -17,6 +16,8 @@
 #include "app/ServiceRegistry/SRLBindings.h"
 #include "app/ServiceRegistry/SRLBindingsModule.h"
 #include "app/ServiceRegistry/SRLServiceLookup.h"
+#include "orvandakit/Clients/Qem/AppRouter/CallsAppRouterRegistryDependencies.h"
+#include "orvandakit/Services/CallContextService/Implementation/CallContextNeighbours.h"
 #include "orvandakit/Services/InCall/CallState.h"
 #include "platform/app/Application.h"
 #include "platform/app/ApplicationDelegate.h"
@@ -36,8 +37,8 @@ constexpr int64_t kQEMDefaultLeaveAfterSeconds = 30;
 constexpr const char* kQEMLocalMeetingOwner = "orvanda-local-owner";
 // How long the media report waits for channels and packets.
 constexpr std::chrono::seconds kQEMMediaReportWait{5};
-// Who a join without an account is at the embedded service.
-constexpr const char* kQEMLocalGuestUser = "orvanda-local-guest";
+// Who a signed-in account is at the embedded service.
+constexpr const char* kQEMLocalSignedInUser = "orvanda-local-user";
 
 struct AppJoinState {
   QEMAppJoinOptions options;
@@ -48,7 +49,7 @@ struct AppJoinState {
   std::unique_ptr<local_meetings::LocalMeetingsService> localService;
   std::unique_ptr<local_meetings::LocalMeetingsRest> localRest;
   std::unique_ptr<local_meetings::MediaPeer> mediaPeer;
-  // Access to the embedded service for a join without an account.
+  // A signed-in account's access to the embedded service.
   std::shared_ptr<QEMLocalAccessDelegate> localAccess;
   std::shared_ptr<QEMJoinSession> session;
   std::shared_ptr<QEMPreJoinStandIn> preJoin;
@@ -135,6 +136,21 @@ EUKAccountIDRef joinAccount() {
   return EUKNoAccountID::sharedInstance();
 }
 
+// The meeting guest's router, joining through this run's session. |account|
+// set: links are always for it (a guest join has no signed-in account).
+std::shared_ptr<CallsAppRouterGuestRegistrationServiceImpl> makeJoinRouter(EUKAccountIDRef account) {
+  CallsAppRouterDependencies deps = MakeCallsAppRouterRegistryDependencies();
+  if (account) deps.foregroundAccountIDs = [account] { return std::vector<EUKAccountIDRef>{account}; };
+  deps.placeCallWithID = nullptr;
+  deps.placeCall = [](const EUKAccountIDRef&, std::shared_ptr<const QEMCallingResolveInfo> resolveInfo,
+                      std::shared_ptr<const QEMCallingOptions>) {
+    auto* byCode = dynamic_cast<const QEMMeetingCodeResolveInfo*>(resolveInfo.get());
+    if (!byCode) return;
+    if (auto session = state().session) session->start(byCode->meetingCode());
+  };
+  return std::make_shared<CallsAppRouterGuestRegistrationServiceImpl>(std::move(deps));
+}
+
 // Runs once the application launched: the services of the account, the
 // stand-in, the session, then the link as an open-URL event.
 void startJoin() {
@@ -150,17 +166,19 @@ void startJoin() {
     return;
   }
   std::optional<QEMPreJoinStandIn::Guest> guestInfo;
-  if (guest && s.localAccess) {
-    // Meetings made without an account's delegate use the embedded
-    // service's access: the meeting then makes its own device, and the
-    // pre-join step joins at once as for a signed-in user (a second device
-    // would join the call twice).
-    WDFMeetingImpl::setFallbackAuthDelegate(s.localAccess);
-    EUK_LOG_INFO("Joining the embedded service as %@ with the name %@", kQEMLocalGuestUser, s.options.guestName);
-  } else if (guest) {
-    guestInfo = QEMPreJoinStandIn::Guest{s.options.guestName, [](const std::string& name) {
+  if (guest) {
+    // A guest's meetings carry no account's delegate: they take the guest's
+    // access, which has no token. The meeting then makes no device itself;
+    // the pre-join step stores the name and makes the guest's device.
+    WDFMeetingImpl::setFallbackAuthDelegate(QEMLocalAccessDelegate::makeGuest());
+    guestInfo = QEMPreJoinStandIn::Guest{s.options.guestName, [account](const std::string& name) {
                                            EUK_LOG_INFO("Joining as guest %@", name);
+                                           auto names = SRLService<call_context_deps::DisplayNameManager>(account);
+                                           if (names) names->setDisplayName(name);
                                          }};
+  } else if (s.localAccess) {
+    // A signed-in account on the embedded service uses its access token.
+    WDFMeetingImpl::setFallbackAuthDelegate(s.localAccess);
   }
   s.preJoin = QEMPreJoinStandIn::make(contexts, monitor, guestInfo);
 
@@ -187,12 +205,10 @@ void startJoin() {
     // goes to the meeting guest directly.
     EUK_LOG_INFO("The host router did not open the link (routed: %d); opening it in the meeting guest.",
                  routed ? 1 : 0);
-    QEMMeetingGuestURLRegistration registration(QEMMeetingsWebHost(), [](const std::string& code) {
-      if (auto session = state().session) session->start(code);
-    });
+    auto router = makeJoinRouter(account);
     std::optional<Error> error;
-    if (!registration.requestOpenURL(platform::app::URL{s.link},
-                                     QEMLinkSource::linkSourceWithType(QEMLinkSourceTypeInApp), error)) {
+    if (!router->requestOpenURL(platform::app::URL{s.link}, QEMLinkSource::linkSourceWithType(QEMLinkSourceTypeInApp),
+                                error)) {
       say("Cannot open the link: " + (error ? error->localizedDescription() : std::string("refused")));
       finish(QEMJoinSession::kExitJoinFailed);
     }
@@ -201,29 +217,30 @@ void startJoin() {
 
 class QEMAppJoinURLRegistration final : public QEMAppRouterGuestRegistrationService {
  public:
-  QEMAppJoinURLRegistration()
-      : registration_(QEMMeetingsWebHost(), [](const std::string& code) {
-          if (auto session = state().session) session->start(code);
-        }) {}
-  Claims supportedURLs() const override { return registration_.supportedURLs(); }
-  Claims supportedSchemes() const override { return {}; }
-  Claims supportedUserActivityTypes() const override { return {}; }
-  Claims supportedIntentClasses() const override { return {}; }
+  QEMAppJoinURLRegistration() : router_(makeJoinRouter(nullptr)) {}
+  Claims supportedURLs() const override { return router_->supportedURLs(); }
+  Claims supportedSchemes() const override { return router_->supportedSchemes(); }
+  Claims supportedUserActivityTypes() const override { return router_->supportedUserActivityTypes(); }
+  Claims supportedIntentClasses() const override { return router_->supportedIntentClasses(); }
   bool canOpenURL(const platform::app::URL& url, const QEMLinkSource& source) override {
-    return registration_.canOpenURL(url, source);
+    return router_->canOpenURL(url, source);
   }
-  bool canContinueUserActivity(const platform::app::UserActivity&) override { return false; }
+  bool canContinueUserActivity(const platform::app::UserActivity& activity) override {
+    return router_->canContinueUserActivity(activity);
+  }
   bool requestOpenURL(const platform::app::URL& url, const QEMLinkSource& source,
                       std::optional<Error>& error) override {
-    return registration_.requestOpenURL(url, source, error);
+    return router_->requestOpenURL(url, source, error);
   }
-  std::optional<std::string> targetAccountForUserActivity(const platform::app::UserActivity&) override {
-    return std::nullopt;
+  std::optional<std::string> targetAccountForUserActivity(const platform::app::UserActivity& activity) override {
+    return router_->targetAccountForUserActivity(activity);
   }
-  bool continueUserActivity(const platform::app::UserActivity&, RestorationHandler) override { return false; }
+  bool continueUserActivity(const platform::app::UserActivity& activity, RestorationHandler handler) override {
+    return router_->continueUserActivity(activity, std::move(handler));
+  }
 
  private:
-  QEMMeetingGuestURLRegistration registration_;
+  const std::shared_ptr<CallsAppRouterGuestRegistrationServiceImpl> router_;
 };
 
 }  // namespace
@@ -244,10 +261,12 @@ std::optional<QEMAppJoinRefusal> QEMPrepareAppJoin(const QEMAppJoinOptions& opti
   s.options = options;
   const std::string webHost = QEMMeetingsWebHost();
   if (options.link) {
-    const auto parsed = QEMParseMeetingLink(*options.link, webHost);
-    if (!parsed.meetingCode) return QEMAppJoinRefusal{*parsed.error, 2};
+    const auto parsed = LeastLinkParser(VoskHostsFromSettings()).parseURL(*options.link);
+    if (!parsed || !parsed->vosk.meetingCode) {
+      return QEMAppJoinRefusal{QEMParseMeetingLink(*options.link, webHost).error.value_or("not a meeting link"), 2};
+    }
     s.link = *options.link;
-    s.meetingCode = *parsed.meetingCode;
+    s.meetingCode = *parsed->vosk.meetingCode;
   }
   if (options.embedLocalService) {
     s.localService = std::make_unique<local_meetings::LocalMeetingsService>();
@@ -262,8 +281,8 @@ std::optional<QEMAppJoinRefusal> QEMPrepareAppJoin(const QEMAppJoinOptions& opti
     // One access token, made here and known only to this process.
     const std::string accessToken = QEMIssueLocalAccessToken();
     if (accessToken.empty()) return QEMAppJoinRefusal{"no access token could be made for the local service", 1};
-    s.localService->mapAccessToken(accessToken, kQEMLocalGuestUser);
-    s.localAccess = std::make_shared<QEMLocalAccessDelegate>(accessToken, kQEMLocalGuestUser);
+    s.localService->mapAccessToken(accessToken, kQEMLocalSignedInUser);
+    s.localAccess = std::make_shared<QEMLocalAccessDelegate>(accessToken, kQEMLocalSignedInUser);
     s.localRest = std::make_unique<local_meetings::LocalMeetingsRest>(s.localService.get());
     local_meetings::LocalMeetingsRestOptions restOptions;
     restOptions.acceptedTokens = {accessToken};
@@ -280,15 +299,6 @@ std::optional<QEMAppJoinRefusal> QEMPrepareAppJoin(const QEMAppJoinOptions& opti
       s.meetingCode = space.meetingCode;
       s.link = QEMMeetingLinkForCode(webHost, space.meetingCode);
       say("Meeting link: " + s.link);
-    }
-  }
-  if (!s.localAccess) {
-    // A meetings service on this machine (a developer's or a test's) is
-    // joined without an account with a token this process makes.
-    const auto endpoint = WDFEnvironmentUtil::endpointOverride(WDFBackEnd::kMeetings);
-    if (endpoint && WDFEnvironmentUtil::isLoopbackAddress(*endpoint)) {
-      const std::string accessToken = QEMIssueLocalAccessToken();
-      if (!accessToken.empty()) s.localAccess = std::make_shared<QEMLocalAccessDelegate>(accessToken, accessToken);
     }
   }
   if (s.link.empty()) return QEMAppJoinRefusal{

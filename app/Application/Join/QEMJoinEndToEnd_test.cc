@@ -30,6 +30,7 @@
 #include "platform/dispatch/MainRunLoop.h"
 #include "protos/wire/zintra/rtc/meetings/v1/meeting_resources.pb.h"
 #include "qem/Libraries/Logging/QEMLogCapture.h"
+#include "qem/Services/Calling/Entities/QEMCallingService.h"
 #include "tools/local-meetings/LocalKvozBackend.h"
 #include "tools/local-meetings/LocalMeetingsRest.h"
 #include "tools/local-meetings/LocalMeetingsService.h"
@@ -57,6 +58,9 @@ struct Observed {
   std::weak_ptr<Meeting> meeting;
   std::string deviceID;
   int32_t deviceStateWhenJoined = -1;
+  std::string deviceNameWhenJoined;
+  bool deviceAnonymous = false;
+  bool ongoingWhenLeaving = false;
   // Set off the main queue by the media check.
   std::atomic<bool> mediaConnected{false};
   std::atomic<bool> channelsOpen{false};
@@ -133,7 +137,11 @@ class QEMJoinEndToEndTest : public ::testing::Test {
     if (auto meeting = seen.meeting.lock()) {
       if (auto device = meeting->localDevice()) seen.deviceID = device->meeting_device_id();
     }
-    if (auto device = service.device(seen.deviceID)) seen.deviceStateWhenJoined = device->join_state();
+    if (auto device = service.device(seen.deviceID)) {
+      seen.deviceStateWhenJoined = device->join_state();
+      seen.deviceNameWhenJoined = device->display_name();
+      seen.deviceAnonymous = device->anonymous();
+    }
     DispatchQueue::global()->async([this, &seen] {
       const auto ids = peer->sessionIds();
       if (!ids.empty()) {
@@ -151,7 +159,13 @@ class QEMJoinEndToEndTest : public ::testing::Test {
             kWait);
         seen.upstreamRtp = peer->waitForUpstreamRtp(id, 1, kWait);
       }
-      DispatchQueue::main()->async([] { QEMAppJoinRequestLeave(); });
+      DispatchQueue::main()->async([&seen] {
+        // The user's leave goes through the calling service's leave of the
+        // ongoing call when the call is the ongoing one.
+        auto calling = SRLService<QEMCallingService>(EUKNoAccountID::sharedInstance());
+        seen.ongoingWhenLeaving = calling && calling->isCallOngoing();
+        QEMAppJoinRequestLeave();
+      });
     });
   }
 
@@ -163,7 +177,9 @@ class QEMJoinEndToEndTest : public ::testing::Test {
   std::shared_ptr<Listener> listener = std::make_shared<Listener>();
 };
 
-TEST_F(QEMJoinEndToEndTest, LinkIsJoinedWithMediaThenLeftAndTheCallScopeGoes) {
+// Without an account the program joins as a guest: it waits in the lobby
+// once the space is known, gives its name with its own device, then joins.
+TEST_F(QEMJoinEndToEndTest, GuestJoinsTheLinkWithMediaThenLeavesAndTheCallScopeGoes) {
   const auto space = service.addSpace("owner-1");
   QEMLogCapture logs;
   installProgramBindings();
@@ -189,13 +205,24 @@ TEST_F(QEMJoinEndToEndTest, LinkIsJoinedWithMediaThenLeftAndTheCallScopeGoes) {
 
   // The release follows the left event; the program may have stopped first.
   EXPECT_TRUE(MainRunLoop::runUntil([&] { return seen.released; }, kWait));
-  EXPECT_EQ(seen.statuses, (std::vector<std::string>{"initial", "joiningHidden", "hidden", "joining", "joined",
+  EXPECT_EQ(seen.statuses, (std::vector<std::string>{"initial", "joiningHidden", "lobby", "joining", "joined",
                                                      "leaving", "left"}));
   EXPECT_EQ(seen.deviceStateWhenJoined, v1::MeetingDevice::JOINED);
+  EXPECT_EQ(seen.deviceNameWhenJoined, "End-to-end guest");
+  EXPECT_TRUE(seen.deviceAnonymous);
+  // No access token was sent anywhere: the media requests were a guest's.
+  for (const auto& call : service.calls()) EXPECT_EQ(call.metadata.count("authorization"), 0u) << call.method;
+  bool servedAsGuest = false;
+  for (const auto& entry : rest.requestLog()) {
+    servedAsGuest = servedAsGuest || entry.guest;
+    EXPECT_NE(entry.status, 401) << entry.target;
+  }
+  EXPECT_TRUE(servedAsGuest);
   EXPECT_TRUE(seen.mediaConnected);
   EXPECT_TRUE(seen.channelsOpen);
   EXPECT_TRUE(seen.upstreamRtp);
   EXPECT_GE(logs.count("Received first audio packet."), 1u);
+  EXPECT_TRUE(seen.ongoingWhenLeaving);
   ASSERT_TRUE(seen.leftInfo);
   EXPECT_EQ(seen.leftInfo->reason(), 27u);
   EXPECT_TRUE(seen.leftInfo->wasJoined());

@@ -96,7 +96,8 @@ TEST(QEMJoinProcessTest, BadLinksEndTheProgramWithTwoAtOnce) {
   const std::string tooLong = "https://vosk.zintra.com/" + std::string(65, 'a');
   for (const std::string& link :
        {std::string("https://elsewhere.example/abc-defg-hij"), std::string("https://vosk.zintra.com/abc/def"),
-        std::string("https://vosk.zintra.com/ab%2Fc"), tooLong}) {
+        std::string("https://vosk.zintra.com/ab%2Fc"), tooLong, std::string("zvosk://abc;rm -rf ~"),
+        std::string("zvosk://abc/def"), std::string("ftp://vosk.zintra.com/abc-defg-hij"), std::string("zvosk:abc")}) {
     SCOPED_TRACE(link);
     // An endpoint is given, so nothing is embedded: the refusal comes first.
     const RunResult run = runOrvanda({link, "--meetings-endpoint=127.0.0.1:9"});
@@ -138,8 +139,10 @@ class QEMJoinProcessServiceTest : public ::testing::Test {
     service.stop();
   }
 
+  // A new meeting's link; the meeting is kept in |space|.
   std::string link() {
-    return "https://vosk.zintra.com/" + service.addSpace("owner-1").meetingCode;
+    space = service.addSpace("owner-1");
+    return "https://vosk.zintra.com/" + space.meetingCode;
   }
   std::vector<std::string> endpoints() {
     return {"--meetings-endpoint=" + service.target(), "--meetings-rest-url=" + rest.baseURL()};
@@ -152,22 +155,49 @@ class QEMJoinProcessServiceTest : public ::testing::Test {
   local_meetings::LocalMeetingsService service;
   local_meetings::LocalMeetingsRest rest{&service};
   std::unique_ptr<local_meetings::MediaPeer> peer;
+  local_meetings::SpaceRef space;
 };
 
+// No account is signed in: the program joins as a guest under --name, from
+// the lobby.
 TEST_F(QEMJoinProcessServiceTest, LeaveAfterEndsTheJoinWithZero) {
-  const RunResult run = runOrvanda(withEndpoints({link(), "--leave-after=3", "--quiet"}));
+  const RunResult run = runOrvanda(withEndpoints({link(), "--leave-after=3", "--quiet", "--name=Process guest"}));
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err.substr(0, 2000);
   const size_t initial = run.out.find("Call status: initial");
+  const size_t lobby = run.out.find("Call status: lobby");
   const size_t joined = run.out.find("Call status: joined");
   const size_t left = run.out.find("Call status: left");
   ASSERT_NE(initial, std::string::npos) << run.out;
+  ASSERT_NE(lobby, std::string::npos) << run.out;
   ASSERT_NE(joined, std::string::npos) << run.out;
   ASSERT_NE(left, std::string::npos) << run.out;
-  EXPECT_LT(initial, joined);
+  EXPECT_LT(initial, lobby);
+  EXPECT_LT(lobby, joined);
   EXPECT_LT(joined, left);
+  EXPECT_EQ(run.out.find("Call status: hidden"), std::string::npos) << run.out;
+  // The guest's one device, under the name given, has left the meeting.
+  const auto devices = service.devices(space.meetingSpaceId);
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].display_name(), "Process guest");
+  EXPECT_TRUE(devices[0].anonymous());
+  EXPECT_EQ(devices[0].join_state(), zintra::rtc::meetings::v1::MeetingDevice::LEFT);
   EXPECT_NE(run.out.find("Call left: reason 27, was joined"), std::string::npos) << run.out;
   // The media went through the service's REST front to its peer.
   EXPECT_FALSE(peer->sessionIds().empty());
+}
+
+// A web link and a link in the product's own scheme take the meeting guest's
+// router to the same join.
+TEST_F(QEMJoinProcessServiceTest, WebAndSchemeLinksJoinThroughTheRouter) {
+  for (bool scheme : {false, true}) {
+    SCOPED_TRACE(scheme ? "zvosk" : "https");
+    const std::string web = link();
+    const std::string target = scheme ? "zvosk://" + space.meetingCode : web;
+    const RunResult run = runOrvanda(withEndpoints({"--open-url=" + target, "--leave-after=2", "--quiet"}));
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err.substr(0, 2000);
+    EXPECT_NE(run.out.find("Call status: joined"), std::string::npos) << run.out;
+    EXPECT_EQ(service.devices(space.meetingSpaceId).size(), 1u);
+  }
 }
 
 TEST_F(QEMJoinProcessServiceTest, UnknownMeetingEndsWithOne) {

@@ -28,6 +28,10 @@ QEMLocalAccessDelegate::QEMLocalAccessDelegate(std::string accessToken, std::str
       user_(std::move(user)),
       authorizer_(std::make_shared<QEMLocalAuthorizer>()) {}
 
+std::shared_ptr<QEMLocalAccessDelegate> QEMLocalAccessDelegate::makeGuest() {
+  return std::shared_ptr<QEMLocalAccessDelegate>(new QEMLocalAccessDelegate());
+}
+
 std::string QEMIssueLocalAccessToken() {
   std::array<unsigned char, 32> bytes{};
   if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) return {};

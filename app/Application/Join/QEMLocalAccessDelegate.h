@@ -1,9 +1,11 @@
 #pragma once
 
-// The API delegate of a join without an account on the embedded meetings
-// service: it authorises every request with the access token that service
-// issued in this process (nothing is stored or built in). The meeting then
-// takes the signed-in path; the app still joins as the guest it is.
+// The API delegate of meetings made without an account's delegate. Two
+// forms: a signed-in user of the embedded meetings service, who authorises
+// every request with the access token that service was given in this
+// process (nothing is stored or built in); and a guest, who has no token at
+// all: its meetings wait for the service's first meeting token, and its
+// device is made once the guest has given its name.
 
 #include <functional>
 #include <memory>
@@ -15,17 +17,21 @@
 class QEMLocalAccessDelegate final : public BOJLoksetClientDelegate {
  public:
   QEMLocalAccessDelegate(std::string accessToken, std::string user);
+  static std::shared_ptr<QEMLocalAccessDelegate> makeGuest();
 
-  bool hasAuthorizer() const override { return true; }
+  bool hasAuthorizer() const override { return authorizer_ != nullptr; }
   std::shared_ptr<BOJAuthorizer> authorizer() const override { return authorizer_; }
   std::string tumoID() const override { return user_; }
   std::shared_ptr<const rtc::client::RtcClient> rtcClient() const override { return nullptr; }
   std::optional<std::string> oauth2AccessToken() const override { return accessToken_; }
-  std::optional<bool> isGuestUser() const override { return false; }
+  std::optional<bool> isGuestUser() const override { return !accessToken_.has_value(); }
 
  private:
-  const std::string accessToken_;
-  const std::string user_;
+  QEMLocalAccessDelegate() = default;
+
+  // None for a guest.
+  std::optional<std::string> accessToken_;
+  std::string user_;
   std::shared_ptr<BOJAuthorizer> authorizer_;
 };
 

@@ -75,5 +75,17 @@ void QEMPreJoinStandIn::preJoinStageReached(const CallContextRef& callContext) {
 void QEMPreJoinStandIn::join(const CallContextRef& callContext) {
   if (CallContextStatusIsLeavingOrLeft(callContext->status())) return;
   contexts_->join(callContext->callID());
-  if (monitor_) monitor_->videoCallWillStart(callContext, std::make_shared<HeadlessCallViewController>());
+  if (!monitor_) return;
+  auto screen = std::make_shared<HeadlessCallViewController>();
+  std::erase_if(screens_, [](const auto& entry) { return entry.first.expired(); });
+  screens_.emplace_back(callContext, screen);
+  std::weak_ptr<CallContext> weakCall = callContext;
+  callContext->addSubscriber<CallLeftEvent>(weakSelf_.lock(), [weakCall](QEMPreJoinStandIn& standIn, const CallLeftEvent&) {
+    auto call = weakCall.lock();
+    std::erase_if(standIn.screens_, [&call](const auto& entry) {
+      auto held = entry.first.lock();
+      return !held || held == call;
+    });
+  });
+  monitor_->videoCallWillStart(callContext, screen);
 }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/PubSub/PSObject.h"
 #include "orvandakit/Services/CallContextService/CallContextService.h"
@@ -42,4 +44,9 @@ class QEMPreJoinStandIn : public PSObject {
   std::weak_ptr<QEMPreJoinStandIn> weakSelf_;
   // Calls already joined by this stand-in (the stage events may repeat).
   std::vector<std::weak_ptr<CallContext>> handled_;
+  // The headless in-call screen of each joined call, kept until the call is
+  // left: the ongoing-call monitor holds screens weakly (in the app the
+  // navigation holds them), and a screen gone before the call joins keeps
+  // the call from becoming the ongoing one.
+  std::vector<std::pair<std::weak_ptr<CallContext>, std::shared_ptr<VideoCallViewController>>> screens_;
 };

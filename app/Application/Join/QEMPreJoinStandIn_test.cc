@@ -20,12 +20,14 @@ class RecordingMonitor : public OngoingCallMonitor {
   void videoCallWillStart(const CallContextRef& call, const VideoCallViewControllerRef& screen) override {
     EXPECT_TRUE(screen);
     started.push_back(call);
+    screens.push_back(screen);  // held weakly, as the real monitor does
   }
   void presentCallViewController(std::function<void()>) override {}
   bool isOngoingCall(const ConferenceIdentifier&, const EUKAccountIDRef&) override { return false; }
 
   CallContextChange change;
   std::vector<CallContextRef> started;
+  std::vector<std::weak_ptr<VideoCallViewController>> screens;
 };
 
 class QEMPreJoinStandInTest : public ::testing::Test {
@@ -55,6 +57,12 @@ TEST_F(QEMPreJoinStandInTest, GuestStoresItsNameCreatesItsDeviceThenJoinsOnce) {
   ASSERT_EQ(contexts->joined.size(), 1u);
   EXPECT_EQ(contexts->joined[0], call->callID());
   EXPECT_EQ(monitor->started, std::vector<CallContextRef>{call});
+  // The call's in-call screen lives until the call is left, so the call can
+  // become the ongoing one when it joins.
+  ASSERT_EQ(monitor->screens.size(), 1u);
+  EXPECT_FALSE(monitor->screens[0].expired());
+  call->publishEvent(join_testing::leftEvent(27, true));
+  EXPECT_TRUE(monitor->screens[0].expired());
 }
 
 TEST_F(QEMPreJoinStandInTest, SignedInAccountJoinsAtOnceAndALeavingCallIsNotJoined) {

@@ -8,6 +8,7 @@
 
 #include "app/Application/Join/QEMAppJoin.h"
 #include "app/Application/QEMCommandLine.h"
+#include "app/Application/QEMMediaLibraryLogging.h"
 #include "app/Application/QEMProcessEntry.h"
 #include "app/Application/QEMStartupBindings.h"
 #include "platform/app/Application.h"
@@ -25,6 +26,13 @@ int main(int argc, char** argv) {
     std::fputs(kQEMCommandLineUsage, stdout);
     return 0;
   }
+  if (const auto problem = QEMSetUpScreen(commandLine.screen)) {
+    std::fprintf(stderr, "orvanda: %s\n", problem->c_str());
+    return 2;
+  }
+  // Before the embedded media service or any call makes the media library
+  // write its own lines.
+  QEMApplyMediaLibraryLogLevel(commandLine.startup.debugLogging);
   // Before any service exists, so every client follows the endpoints.
   QEMApplyStartupEndpoints(commandLine, platform::storage::UserDefaults::standard());
   // A bad link ends the run before anything starts.

@@ -21,6 +21,7 @@
 #include "protos/wire/zintra/rtc/meetings/v1/meeting_resources.pb.h"
 #include "tolvaneskit/Analytics/Tracing/BOJFirstRemoteMediaTracerImpl.h"
 #include "tolvaneskit/Call/BOJTolvaneCallEvents.h"
+#include "voskkit/Signaling/WDFCollections.h"
 #include "voskkit/Values/WDFMeetingEvents.h"
 
 using call_context_log::userData;
@@ -132,6 +133,14 @@ void CallContextImpl::start() {
       self, [](CallContextImpl& c, const WDFMeetingLeftEvent& e) { c.handleMeetingLeft(e); });
   meeting.addSubscriber<WDFMeetingCreatedEvent>(
       self, [](CallContextImpl& c, const WDFMeetingCreatedEvent&) { c.handleMeetingCreated(); });
+  std::shared_ptr<PSPublisher> spaces = deps_.meetingSpaceCollection;
+  if (!spaces) {
+    if (auto collections = meeting.collections()) spaces = collections->spaceCollection();
+  }
+  if (spaces) {
+    spaces->addSubscriber<WDFMeetingSpaceResolvedEvent>(
+        self, [](CallContextImpl& c, const WDFMeetingSpaceResolvedEvent&) { c.handleMeetingSpaceResolved(); });
+  }
   meeting.addSubscriber<BOJTolvaneCallMeetingsCloudDenoiserEnabledStateEvent>(
       self, "EntireCallDenoiserStateListener",
       [](CallContextImpl& c, const BOJTolvaneCallMeetingsCloudDenoiserEnabledStateEvent& e) {
@@ -318,6 +327,18 @@ void CallContextImpl::lonelyMeetingExtended() { publishEvent(std::make_shared<Lo
 // ---- The meeting's events ----
 
 void CallContextImpl::handleMeetingCreated() { setStatus(CallContextStatus::joining); }
+
+// A guest's meeting makes no device of its own: once the space is known the
+// guest waits in the lobby until it has given its name and asks to join.
+void CallContextImpl::handleMeetingSpaceResolved() {
+  if (!deps_.flags.isGuestJoinsEnabled || !deps_.accountID->isNoAccountID()) return;
+  EUK_LOG_INFO("CallContext: WDFMeetingSpaceResolvedEvent");
+  if (deps_.participants) deps_.participants->refreshLocalParticipant();
+  // A space resolved again later (a refresh) must not move the call back.
+  if (status() < CallContextStatus::lobby) setStatus(CallContextStatus::lobby);
+  updateAudioState();
+  publishEvent(std::make_shared<GuestCallReadyToFullyJoinEvent>(status()));
+}
 
 void CallContextImpl::handleMeetingJoinedGreenroom() {
   EUK_LOG_INFO("CallContext: WDFMeetingJoinedGreenroomEvent");

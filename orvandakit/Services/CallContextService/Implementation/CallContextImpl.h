@@ -59,6 +59,9 @@ struct CallContextImplDeps {
   std::shared_ptr<LocalParticipantAudioMonitor> localParticipantAudioMonitor;
   std::shared_ptr<ImpressionReporter> impressionReporter;
   std::shared_ptr<TimerService> timerService;
+  // Publishes the meeting's space resolutions (its space collection); null:
+  // taken from the meeting's collections.
+  std::shared_ptr<PSPublisher> meetingSpaceCollection;
   // Reads the platform audio session's category and mode for the tracker.
   AudioTracker::SessionReader audioSessionReader;
   // The dial-in link of the call's meeting space; none when it has no dial-in.

@@ -6,6 +6,7 @@
 #include "platform/dispatch/Clock.h"
 #include "tolvaneskit/Analytics/Tracing/BOJFirstRemoteMediaTracerImpl.h"
 #include "tolvaneskit/Call/BOJTolvaneCallEvents.h"
+#include "voskkit/Signaling/WDFCollections.h"
 #include "voskkit/Values/WDFMeetingEvents.h"
 
 namespace {
@@ -170,6 +171,61 @@ TEST_F(CallContextTest, GuestJoinsKeepTheGuestsNameAndDoNotRewriteJoining) {
   account.deps.guestDisplayName = [] { return std::optional<std::string>("Guest name"); };
   account.make();
   EXPECT_EQ(account.context->displayName(), std::nullopt);
+}
+
+// The meeting makes no device for a guest: the space resolution is what
+// puts the guest in the lobby and tells the pre-join screen it may join.
+TEST_F(CallContextTest, ResolvedSpaceBringsOnlyAGuestToTheLobby) {
+  struct Case {
+    const char* name;
+    bool guestAccount;
+    bool guestJoinsEnabled;
+    bool expectLobby;
+  };
+  const Case cases[] = {
+      {"guest with guest joins", true, true, true},
+      {"guest without guest joins", true, false, false},
+      {"signed-in account", false, true, false},
+  };
+  class ReadyListener : public PSObject {
+   public:
+    std::vector<S> ready;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContextHarness h(in_call_test::meetingCodeIdentifier("abc"),
+                     c.guestAccount ? EUKAccountIDRef(EUKNoAccountID::sharedInstance())
+                                    : EUKAccountIDRef(EUKTumoAccountID::accountIDWithTumoID("user-1")));
+    auto spaces = std::make_shared<PSObject>();
+    h.deps.meetingSpaceCollection = spaces;
+    h.deps.flags.isGuestJoinsEnabled = c.guestJoinsEnabled;
+    h.make();
+    auto ready = std::make_shared<ReadyListener>();
+    h.context->addSubscriber<GuestCallReadyToFullyJoinEvent>(
+        ready, [](ReadyListener& l, const GuestCallReadyToFullyJoinEvent& e) { l.ready.push_back(e.callStatus()); });
+    h.context->joinGreenroom();
+    spaces->publishEvent(std::make_shared<WDFMeetingSpaceResolvedEvent>(std::vector<WDFResourceRef>{}));
+    MainRunLoop::runUntilIdle();
+    if (c.expectLobby) {
+      EXPECT_EQ(h.delegate->statuses, (std::vector<S>{S::joiningHidden, S::lobby}));
+      EXPECT_EQ(ready->ready, std::vector<S>{S::lobby});
+      // The guest's own device then comes back in the lobby: the call stays
+      // there and its knocking observation starts.
+      h.meeting->setDevice(FEKMeetingDevice::LOBBY);
+      h.publish(std::make_shared<WDFMeetingJoinedGreenroomEvent>(nullptr));
+      EXPECT_EQ(h.delegate->statuses, (std::vector<S>{S::joiningHidden, S::lobby}));
+      EXPECT_EQ(h.listener->joined, std::vector<S>{S::lobby});
+      EXPECT_EQ(h.context->greenRoomKnockingState(), K::lobby);
+      // A later resolution leaves a joining call where it is.
+      h.context->join();
+      spaces->publishEvent(std::make_shared<WDFMeetingSpaceResolvedEvent>(std::vector<WDFResourceRef>{}));
+      MainRunLoop::runUntilIdle();
+      EXPECT_EQ(h.context->status(), S::joining);
+    } else {
+      EXPECT_EQ(h.delegate->statuses, std::vector<S>{S::joiningHidden});
+      EXPECT_TRUE(ready->ready.empty());
+    }
+  }
 }
 
 // ---- Knocking ----
