@@ -9,7 +9,7 @@
 #include "app/ServiceRegistry/SRLRegistry.h"
 #include "app/ServiceRegistry/SRLServiceLookup.h"
 #include "app/Util/EUKAccountID.h"
-#include "orvandakit/Common/ConferenceLinks/ConferenceIdentifierLinks.h"
+#include "orvandakit/VoskKitShim/Entities/ConferenceIdentifierLinks.h"
 #include "orvandakit/Services/MeetingHelpers/MeetingHelperBindings.h"
 #include "protos/wire/com/zintra/wolk/mediaengines/sdk/video_call_options.pb.h"
 #include "protos/wire/webrtc_client_video/receive_stream_adapter/receive_stream_adapter_config.pb.h"
@@ -146,7 +146,7 @@ std::shared_ptr<Meeting> MeetingProviderImpl::makeMeeting(
     const MeetingInfo& meetingInfo, const ConferenceIdentifier& conferenceIdentifier,
     std::shared_ptr<WDFJoinLatencyMarkReporter> joinLatencyMarkReporter) {
   VoskKitMeetingParams params;
-  params.joinInfo = MeetingProviderJoinInfo(conferenceIdentifier, ConferenceIdentifierMeetingURL(conferenceIdentifier));
+  params.joinInfo = MeetingProviderJoinInfo(conferenceIdentifier, ConferenceIdentifierMeetingLink(conferenceIdentifier));
   params.meetingInfo = makeMeetingInfoBuilder(meetingInfo, conferenceIdentifier).build();
   params.delegate = meetingInfo.meetingDelegate;
   params.experiments = collaborators_.experiments;

@@ -12,7 +12,7 @@
 #include "app/ServiceRegistry/SRLRegistry.h"
 #include "app/Util/EUKAccountID.h"
 #include "orvandakit/Services/MeetingHelpers/MeetingHelperBindings.h"
-#include "orvandakit/Common/ConferenceLinks/ConferenceIdentifierLinks.h"
+#include "orvandakit/VoskKitShim/Entities/ConferenceIdentifierLinks.h"
 #include "orvandakit/VoskKitShim/Implementation/MeetingFacadeTestSupport.h"
 #include "platform/dispatch/MainRunLoop.h"
 #include "protos/wire/call_log.pb.h"
@@ -108,7 +108,7 @@ TEST(MeetingProviderJoinInfoTest, JoinTargetPerIdentifierCase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto info = MeetingProviderJoinInfo(c.identifier, ConferenceIdentifierMeetingURL(c.identifier, "https://m.example/"));
+    auto info = MeetingProviderJoinInfo(c.identifier, ConferenceIdentifierMeetingLink(c.identifier, "https://m.example/"));
     ASSERT_EQ(info.has_value(), c.target.has_value());
     if (info) EXPECT_EQ(targetOf(*info), *c.target);
   }
