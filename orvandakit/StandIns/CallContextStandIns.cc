@@ -2,6 +2,8 @@
 
 #include "app/Logging/EUKLog.h"
 #include "orvandakit/Services/AudioVideo/AVMuteStateEvents.h"
+#include "orvandakit/Services/DisplayNameManager/CallContextBridge/GuestDisplayNameBridge.h"
+#include "orvandakit/Services/DisplayNameManager/DisplayNameManagerImpl.h"
 
 namespace stand_ins {
 
@@ -88,7 +90,10 @@ void TUOAddCallContextStandInBindings(SRLBindingsModuleBuilder& builder) {
   builder.bind<CellularNetworkInfo, stand_ins::CellularNetworkInfoStandIn>();
   builder.bind<AudioDenoiserManager, stand_ins::AudioDenoiserManagerStandIn>();
   builder.bind<DenoiserSettings, stand_ins::DenoiserSettingsStandIn>();
-  builder.bind<DisplayNameManager, stand_ins::DisplayNameManagerStandIn>();
+  // The account's display-name manager keeps the guest's name; the call
+  // context reaches it through the bridge.
+  TUOAddDisplayNameManagerBindings(builder);
+  builder.bind<call_context_deps::DisplayNameManager, GuestDisplayNameBridge>();
   builder.bind<AVMuteState, stand_ins::AVMuteStateStandIn>();
   builder.bind<CallParticipants, stand_ins::CallParticipantsStandIn>();
   builder.bind<LocalParticipantPrivileges, stand_ins::LocalParticipantPrivilegesStandIn>();
