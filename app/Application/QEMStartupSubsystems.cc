@@ -24,6 +24,9 @@
 #include "orvandakit/Services/DataExfiltrationProtectionIdentityService/DataExfiltrationProtectionServicesImpl.h"
 #include "orvandakit/Services/CallContextService/Implementation/CallContextServiceImpl.h"
 #include "orvandakit/Services/DeviceExperimentsService/TUODeviceExperimentsServiceImpl.h"
+#include "orvandakit/Services/Experiments/HostExperimentsServiceOptions.h"
+#include "orvandakit/Clients/Qem/BelmarKit/TUOGuestBelmarKitServiceImpl.h"
+#include "orvandakit/Clients/Qem/VELogging/EventHandlerConfigurationImpl.h"
 #include "orvandakit/Services/DeviceExperimentsService/TUODeviceStableFlagsImpl.h"
 #include "orvandakit/Services/DeviceProximityState/DeviceProximityState.h"
 #include "orvandakit/Services/Experiments/MarrowickManagerImpl.h"
@@ -32,6 +35,7 @@
 #include "orvandakit/Services/CallKitHost/CallKitHostServiceImpl.h"
 #include "orvandakit/Services/CallExperiments/CallExperimentsImpl.h"
 #include "orvandakit/Services/InCall/InCallBindings.h"
+#include "orvandakit/Services/IPCManager/TUOSharedIPCManagerBindings.h"
 #include "orvandakit/Services/InCallSignals/InCallSignalsBindings.h"
 #include "orvandakit/Services/MeetingSpaceMonitor/MeetingSpaceMonitorImpl.h"
 #include "orvandakit/Services/MeetingHelpers/MeetingHelperBindings.h"
@@ -56,15 +60,18 @@
 namespace {
 
 // The meeting client's configuration: its own app identifier (the one guest
-// joins send; not the debug-logging service's) on the production channel.
-constexpr int64_t kQEMAppChannelProduction = 4;
+// joins send; not the debug-logging service's) on the teamfood channel. This
+// client joins meetings without an account, and for this app the device
+// flags allow guest joins only on the dev and teamfood channels; teamfood
+// forces none of the dev channel's flags on.
+constexpr int64_t kQEMAppChannelTeamfood = 2;
 
 class QEMBuildAppConfiguration : public orvandakit_settings_deps::TUOFixedAppConfiguration {
  public:
   QEMBuildAppConfiguration()
       : TUOFixedAppConfiguration(
             static_cast<int64_t>(QEMQemAsVoskConfigurationProviders().orvandaKitConfiguration()->appIdentifier()),
-            kQEMAppChannelProduction) {}
+            kQEMAppChannelTeamfood) {}
 };
 
 }  // namespace
@@ -103,14 +110,11 @@ void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& build
   TUOAddCallGuestBadgeServiceBindings(builder);
   TUOAddDataExfiltrationProtectionBindings(builder);
   TUOAddAccountSettingsBindings(builder);
+  TUOAddGuestBelmarKitBindings(builder);
+  TUOAddEventHandlerConfigurationBindings(builder);
   TUOAddVoskSettingsProviderBindings(builder);
 
-  ExperimentsServiceOptions options;
-  QAVBuildProperty property;
-  property.version = QEMBundleInfo::current().bundleVersion;
-  property.channel = ExperimentsChannel::prod;
-  options.clientType = ExperimentsClientType::qemAsVosk(property);
-  TUOAddExperimentsBindings(builder, options);
+  TUOAddExperimentsBindings(builder, TUOHostExperimentsServiceOptions(QEMBundleInfo::current().bundleVersion));
   TUOAddMarrowickManagerBindings(builder);
   TUOAddDeviceExperimentsBindings(builder);
   TUOAddDeviceStableFlagsBindings(builder);
@@ -121,6 +125,8 @@ void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& build
   TUOAddInCallBindings(builder);
   TUOAddCallContextServiceBindings(builder);
   TUOAddCallContextStandInBindings(builder);
+  // The one port manager the calls' screen sharing listens on.
+  TUOAddSharedIPCManagerBindings(builder);
   TUOAddCallExperimentsBindings(builder);
   // The call core around the call scope: its clock, the ongoing call, the
   // meeting space and signals of each call, and the call-screen host.

@@ -12,6 +12,8 @@
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainRunLoop.h"
 #include "orvandakit/Services/BackendConfig/TUOAppConfiguration.h"
+#include "orvandakit/Services/DeviceExperimentsService/TUODeviceExperimentsService.h"
+#include "orvandakit/Services/IPCManager/TUOSharedIPCManagerBindings.h"
 #include "platform/ui/Window.h"
 #include "qem/Libraries/Logging/QEMLogCapture.h"
 #include "qem/Services/AppStateManager/QEMAppStateManager.h"
@@ -44,12 +46,22 @@ class StartupRegistry {
   std::shared_ptr<SRLRegistry> previous_;
 };
 
-TEST(QEMStartupTest, MeetingClientAppConfigurationIsTheMeetingClientsOnProduction) {
+// Teamfood: the channel on which the meeting client allows guest joins.
+TEST(QEMStartupTest, MeetingClientAppConfigurationIsTheMeetingClientsOnTeamfood) {
   StartupRegistry registry;
   auto configuration = SRLService<orvandakit_settings_deps::TUOAppConfiguration>();
   ASSERT_TRUE(configuration);
   EXPECT_EQ(configuration->appIdentifier(), static_cast<int64_t>(AppIdentifier::Meetings));
-  EXPECT_EQ(configuration->appChannel(), 4);
+  EXPECT_EQ(configuration->appChannel(), 2);
+  auto device = SRLService<TUODeviceExperimentsService>();
+  ASSERT_TRUE(device);
+  EXPECT_TRUE(device->isGuestJoinsEnabled());
+}
+
+// The calls' screen sharing finds the application's port manager.
+TEST(QEMStartupTest, TheSharedIPCManagerIsBoundForTheApplication) {
+  StartupRegistry registry;
+  EXPECT_TRUE(SRLService<TUOSharedIPCManager>());
 }
 
 // A whole run of the program, launch to SIGTERM-like stop, with the real
@@ -106,8 +118,11 @@ TEST(QEMStartupTest, FreshStartResolvesEveryLookupAndShowsTheWelcomeScreen) {
   EXPECT_TRUE(noForegroundAccountID);
   EXPECT_EQ(logs.count("No binding was found"), 0u) << ::testing::PrintToString(logs.texts(4));
   EXPECT_EQ(logs.count("showing the welcome screen"), 1u);
-  EXPECT_EQ(logs.count("Meeting guest: did finish launching"), 1u);
-  EXPECT_EQ(logs.count("Meeting guest: will terminate"), 1u);
+  // The meeting guest initialised (once; a later startUp only logs that it
+  // already had) and heard the termination.
+  EXPECT_GE(logs.count("GuestAppLifecycleService: Initializing Vosk."), 1u);
+  EXPECT_LE(logs.count("Attempted to run initializeVosk more than once."), 1u);
+  EXPECT_GE(logs.count("Application will terminate."), 1u);
 
   // The hooks: host code's crash upload parameters reach the crash helper's
   // controller, and the crash metrics followed the lifecycle to the end.

@@ -38,8 +38,9 @@ class RegistryIdentityDeps : public DataExfiltrationProtectionIdentityServiceImp
   }
   std::shared_ptr<dxp_deps::QEMDataExfiltrationProtectionPrimaryIdentity> dataExfiltrationProtectionService()
       const override {
+    // Products without data-loss prevention declare the service unbound.
     return std::dynamic_pointer_cast<dxp_deps::QEMDataExfiltrationProtectionPrimaryIdentity>(
-        lookUp<QEMDataExfiltrationProtectionService>(registry_, true));
+        lookUp<QEMDataExfiltrationProtectionService>(registry_, false));
   }
   std::shared_ptr<SSOService> ssoService() const override { return lookUp<SSOService>(registry_, true); }
 

@@ -30,8 +30,10 @@ class MarrowickManagerImpl : public device_experiments_deps::MarrowickManager {
 
 SRL_IMPLEMENTATION(experiments_deps::MarrowickManagerImpl, SRLScopeTypeApplication, SRLLifetimeMemoized,
                    device_experiments_deps::MarrowickManager) {
+  // No registration provider is bound in every build; the manager then
+  // answers that crash reports are not annotated.
   return std::make_shared<experiments_deps::MarrowickManagerImpl>(
-      std::static_pointer_cast<experiments_deps::MarrowickRegistrationProvider>(context.registry().internalService(
+      std::static_pointer_cast<experiments_deps::MarrowickRegistrationProvider>(context.registry().internalOptionalService(
           &SRLAPIRecord<experiments_deps::MarrowickRegistrationProvider>, {})));
 }
 

@@ -90,7 +90,9 @@ SRL_CONFIGURED_IMPLEMENTATION(QEMBelmarKitServiceImpl, QEMBelmarKitServiceOption
   auto registry = context.registry().weak_from_this();
   return std::make_shared<QEMBelmarKitServiceImpl>(
       QEMBelmarKitServiceDependencies{QEMRequiredInjector<OIVAccountsService>(registry),
-                                      QEMRequiredInjector<SUZInAppService>(registry),
+                                      // The in-app messaging library is not bound in every build;
+                                      // setup then has nothing to start.
+                                      QEMOptionalInjector<SUZInAppService>(registry),
                                       QEMRequiredInjector<SSOService>(registry),
                                       QEMMultiBoundRegistryInjector<QEMGuestBelmarKitService>(registry)},
       options);

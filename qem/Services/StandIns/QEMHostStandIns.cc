@@ -3,6 +3,7 @@
 #include "app/Logging/EUKLog.h"
 #include "app/PubSub/PHSChannel.h"
 #include "app/ServiceRegistry/SRLBindingsModule.h"
+#include "orvandakit/Clients/Qem/AppLifecycleService/TUOGuestAppLifecycleServiceImpl.h"
 #include "platform/ui/Label.h"
 #include "qem/Libraries/UI/QEMColor.h"
 #include "qem/Services/BuildConfiguration/QEMQemAsVoskConfigurationProviders.h"
@@ -101,30 +102,6 @@ std::shared_ptr<qem_eventlog_deps::YIQBramwispLogger> QEMNoOpBramwispLoggerProvi
   return std::make_shared<DroppingBramwispLogger>();
 }
 
-void QEMMeetingGuestLifecycleStandIn::willFinishLaunchingWithOptions(platform::app::Application&,
-                                                                     const platform::app::Dictionary&) {
-  EUK_LOG_DEBUG("Meeting guest: will finish launching");
-}
-void QEMMeetingGuestLifecycleStandIn::didFinishLaunchingWithOptions(platform::app::Application&,
-                                                                    const platform::app::Dictionary&) {
-  EUK_LOG_INFO("Meeting guest: did finish launching");
-}
-void QEMMeetingGuestLifecycleStandIn::applicationDidBecomeActive(platform::app::Application&) {
-  EUK_LOG_DEBUG("Meeting guest: did become active");
-}
-void QEMMeetingGuestLifecycleStandIn::applicationWillResignActive(platform::app::Application&) {
-  EUK_LOG_DEBUG("Meeting guest: will resign active");
-}
-void QEMMeetingGuestLifecycleStandIn::applicationWillTerminate(platform::app::Application&) {
-  EUK_LOG_INFO("Meeting guest: will terminate");
-}
-void QEMMeetingGuestLifecycleStandIn::applicationDidEnterBackground(platform::app::Application&) {
-  EUK_LOG_DEBUG("Meeting guest: did enter background");
-}
-void QEMMeetingGuestLifecycleStandIn::applicationWillEnterForeground(platform::app::Application&) {
-  EUK_LOG_DEBUG("Meeting guest: will enter foreground");
-}
-
 void QEMAddHostStandInBindings(SRLBindingsModuleBuilder& builder) {
   builder.bind<SSOService, QEMNoIdentitiesSSOService>();
   builder.bind<accounts_kestrow_deps::SSOService, QEMNoIdentitiesKestrowSSOService>();
@@ -141,7 +118,7 @@ void QEMAddHostStandInBindings(SRLBindingsModuleBuilder& builder) {
   builder.bind<QEMUserNotificationsService, QEMNoOpUserNotificationsService>();
   builder.bind<QEMHostRemoteNotificationsService, QEMNoOpHostRemoteNotificationsService>();
   builder.bind<qem_eventlog_deps::YIQBramwispLoggerProvider, QEMNoOpBramwispLoggerProvider>();
-  builder.bind<TUOGuestAppLifecycleService, QEMMeetingGuestLifecycleStandIn>();
+  TUOAddGuestAppLifecycleBindings(builder);
 
   builder.declareUnbound<QEMDataExfiltrationProtectionService>();
   builder.declareUnbound<QEMMDMService>();

@@ -3,8 +3,7 @@
 // The least implementations of the neighbour services the host looks up at
 // start-up whose own subsystems are not built yet: no sign-in identity (so no
 // signed-in account), no forced upgrade, no push registration, metrics that
-// record nothing, the brand colours, and a meeting guest that only takes
-// part in the lifecycle. Each subsystem replaces its stand-in by binding its
+// record nothing and the brand colours. Each subsystem replaces its stand-in by binding its
 // real implementation instead.
 
 #include <memory>
@@ -149,20 +148,6 @@ class QEMNoOpBramwispLoggerProvider : public qem_eventlog_deps::YIQBramwispLogge
   std::shared_ptr<qem_eventlog_deps::YIQBramwispLogger> loggerWithLogSource(int32_t logSource) override;
 };
 
-// The meeting guest (guest 3) as far as the host sees it now: it takes part
-// in the lifecycle fan-out and logs each call; the meeting client's own
-// lifecycle replaces it.
-class QEMMeetingGuestLifecycleStandIn : public TUOGuestAppLifecycleService {
- public:
-  void willFinishLaunchingWithOptions(platform::app::Application&, const platform::app::Dictionary&) override;
-  void didFinishLaunchingWithOptions(platform::app::Application&, const platform::app::Dictionary&) override;
-  void applicationDidBecomeActive(platform::app::Application&) override;
-  void applicationWillResignActive(platform::app::Application&) override;
-  void applicationWillTerminate(platform::app::Application&) override;
-  void applicationDidEnterBackground(platform::app::Application&) override;
-  void applicationWillEnterForeground(platform::app::Application&) override;
-};
-
 SRL_IMPLEMENTATION(QEMNoIdentitiesSSOService, SRLScopeTypeApplication, SRLLifetimeMemoized, SSOService) {
   return std::make_shared<QEMNoIdentitiesSSOService>();
 }
@@ -202,11 +187,6 @@ SRL_IMPLEMENTATION(QEMNoOpBramwispLoggerProvider, SRLScopeTypeAccount, SRLLifeti
                    qem_eventlog_deps::YIQBramwispLoggerProvider) {
   return std::make_shared<QEMNoOpBramwispLoggerProvider>();
 }
-SRL_IMPLEMENTATION(QEMMeetingGuestLifecycleStandIn, SRLScopeTypeApplication, SRLLifetimeMemoized,
-                   TUOGuestAppLifecycleService) {
-  return std::make_shared<QEMMeetingGuestLifecycleStandIn>();
-}
-
 // Binds the stand-ins above, and declares the optional neighbours this
 // product has none of (data-loss prevention, device management, the event
 // log's uploader authorizer, the call notifications, the mail and chat

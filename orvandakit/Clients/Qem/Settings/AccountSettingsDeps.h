@@ -34,6 +34,15 @@ class TUOAccountSettings {
   virtual void setSystemPictureInPictureEnabled(bool value) = 0;
   virtual bool isOnTheGoAutoEnterEnabled() const = 0;
   virtual void setIsOnTheGoAutoEnterEnabled(bool value) = 0;
+  virtual bool shouldAutoEnableCaptions() const = 0;
+  virtual void setShouldAutoEnableCaptions(bool value) = 0;
+  // Caption-language codes of the live-captions feature; 0 until chosen.
+  virtual int32_t captionsDisplayLanguage() const = 0;
+  virtual void setCaptionsDisplayLanguage(int32_t value) = 0;
+  virtual int32_t captionsSpokenLanguage() const = 0;
+  virtual void setCaptionsSpokenLanguage(int32_t value) = 0;
+  virtual bool hasAcknowledgedAbuseRecordingDisclaimer() const = 0;
+  virtual void setHasAcknowledgedAbuseRecordingDisclaimer(bool value) = 0;
   // Held in memory; kept current from the e-mail opt-in manager.
   virtual bool isProductUpdatesEnabled() const = 0;
   virtual void setIsProductUpdatesEnabled(bool value) = 0;
@@ -57,6 +66,10 @@ class TUOEmailOptInManager : public virtual PSPublisher {
   virtual bool isEmailSubscriptionOn() const = 0;
   // Stores the preference, sends it to the back end, then calls |completion|.
   virtual void setEmailOptInPreferenceAndUpdateBackend(bool isEmailOptInOn, std::function<void()> completion) = 0;
+  // Refreshes the stored preference from the back end; |completion| (may be
+  // empty) gets the fetched value, none when the fetch failed.
+  virtual void fetchEmailOptInPreferenceFromBackendWithCompletion(
+      std::function<void(std::optional<bool>)> completion) = 0;
 };
 
 class EmailOptInValueChangedEvent : public PSEvent {

@@ -1,5 +1,7 @@
 #include "orvandakit/Clients/Qem/Settings/AccountSettingsImpl.h"
 
+#include <limits>
+
 #include "app/Concurrency/ProgrammingError.h"
 #include "app/ServiceRegistry/SRLBindingsModule.h"
 #include "app/ServiceRegistry/SRLRegistry.h"
@@ -14,6 +16,10 @@ namespace {
 
 constexpr char kEndLonelyCallKey[] = "MEETINGS_END_LONELY_CALL_ENABLED";
 constexpr char kPictureInPictureKey[] = "MEETINGS_PICTURE_IN_PICTURE_ENABLED";
+constexpr char kAutoEnableCaptionsKey[] = "MEETINGS_AUTO_ENABLE_CAPTIONS";
+constexpr char kCaptionsDisplayLanguageKey[] = "MEETINGS_CAPTIONS_DISPLAY_LANGUAGE";
+constexpr char kCaptionsSpokenLanguageKey[] = "MEETINGS_CAPTIONS_SPOKEN_LANGUAGE";
+constexpr char kAbuseRecordingDisclaimerKey[] = "MEETINGS_ABUSE_RECORDING_DISCLAIMER_ACKED";
 
 }  // namespace
 
@@ -27,8 +33,22 @@ AccountSettingsImpl::AccountSettingsImpl(EUKAccountIDRef accountID, Services ser
 std::shared_ptr<AccountSettingsImpl> AccountSettingsImpl::create(EUKAccountIDRef accountID, Services services,
                                                                  UserDefaults::Ptr userDefaults) {
   auto settings = std::make_shared<AccountSettingsImpl>(std::move(accountID), std::move(services), std::move(userDefaults));
+  settings->moveLegacySettingsDictionary();
   settings->installHooks();
   return settings;
+}
+
+// Earlier builds kept the dictionary under a prefixed key. It is moved once:
+// a dictionary already under the identifier wins, and the old entry is
+// removed either way.
+void AccountSettingsImpl::moveLegacySettingsDictionary() {
+  const std::string legacyKey = kLegacySettingsDictionaryKeyPrefix + accountID_->identifier();
+  auto legacy = userDefaults_->objectForKey(legacyKey);
+  if (!legacy) return;
+  if (legacy->asDictionary() && !userDefaults_->dictionaryForKey(settingsDictionaryKey())) {
+    userDefaults_->setObject(settingsDictionaryKey(), *legacy);
+  }
+  userDefaults_->removeObjectForKey(legacyKey);
 }
 
 void AccountSettingsImpl::installHooks() {
@@ -70,9 +90,7 @@ std::string AccountSettingsImpl::diagnosticsKey() const {
   return "AccountSettings.diagnosticLogsSetting." + accountID_->identifier();
 }
 std::string AccountSettingsImpl::dataSaverKey() const { return "MEETINGS_ENABLE_DATA_SAVER" + accountID_->identifier(); }
-std::string AccountSettingsImpl::settingsDictionaryKey() const {
-  return "AccountSettings.settings." + accountID_->identifier();
-}
+std::string AccountSettingsImpl::settingsDictionaryKey() const { return accountID_->identifier(); }
 std::string AccountSettingsImpl::onTheGoAutoEnterKey() const {
   return "MEETINGS_ON_THE_GO_AUTO_ENTER_ENABLED" + accountID_->identifier();
 }
@@ -80,48 +98,90 @@ std::string AccountSettingsImpl::onTheGoAutoEnterKey() const {
 void AccountSettingsImpl::updateDiagnosticsAvailability(const std::optional<MASUser>& user) {
   if (user && user->logUploadPolicy() == MASUser::LogUploadPolicy::clientDecides) {
     isReportAdditionalDiagnosticsAvailable_ = true;
-    if (!userDefaults_->boolForKey(diagnosticsKey())) userDefaults_->setBool(diagnosticsKey(), kDefaultDiagnosticsChoice);
+    auto stored = userDefaults_->objectForKey(diagnosticsKey());
+    const bool isNumber = stored && (stored->asBool() || stored->asInteger() || stored->asReal());
+    if (!isNumber) userDefaults_->setBool(diagnosticsKey(), kDefaultDiagnosticsChoice);
   } else {
     isReportAdditionalDiagnosticsAvailable_ = false;
   }
 }
 
+bool AccountSettingsImpl::numberAsBool(const std::string& key, bool fallback) const {
+  auto stored = userDefaults_->objectForKey(key);
+  if (!stored) return fallback;
+  if (auto value = stored->asBool()) return *value;
+  if (auto value = stored->asInteger()) return *value != 0;
+  if (auto value = stored->asReal()) return *value != 0;
+  return fallback;
+}
+
 bool AccountSettingsImpl::isReportAdditionalDiagnosticsEnabled() const {
-  return userDefaults_->boolForKey(diagnosticsKey()).value_or(kDefaultDiagnosticsChoice);
+  return numberAsBool(diagnosticsKey(), kDefaultDiagnosticsChoice);
 }
 void AccountSettingsImpl::setIsReportAdditionalDiagnosticsEnabled(bool value) {
   userDefaults_->setBool(diagnosticsKey(), value);
 }
 
-bool AccountSettingsImpl::isDataSaverModeEnabled() const {
-  return userDefaults_->boolForKey(dataSaverKey()).value_or(false);
-}
+bool AccountSettingsImpl::isDataSaverModeEnabled() const { return numberAsBool(dataSaverKey(), false); }
 void AccountSettingsImpl::setIsDataSaverModeEnabled(bool value) { userDefaults_->setBool(dataSaverKey(), value); }
 
-bool AccountSettingsImpl::dictionaryBool(const char* key, bool fallback) const {
+std::optional<platform::storage::PropertyValue> AccountSettingsImpl::dictionaryValue(const char* key) const {
   auto dictionary = userDefaults_->dictionaryForKey(settingsDictionaryKey());
-  if (!dictionary) return fallback;
+  if (!dictionary) return std::nullopt;
   auto found = dictionary->find(key);
-  if (found == dictionary->end()) return fallback;
-  return found->second.asBool().value_or(fallback);
+  if (found == dictionary->end()) return std::nullopt;
+  return found->second;
 }
 
-void AccountSettingsImpl::setDictionaryBool(const char* key, bool value) {
+void AccountSettingsImpl::setDictionaryValue(const char* key, platform::storage::PropertyValue value) {
   PropertyDictionary dictionary = userDefaults_->dictionaryForKey(settingsDictionaryKey()).value_or(PropertyDictionary{});
-  dictionary[key] = value;
+  dictionary[key] = std::move(value);
   userDefaults_->setDictionary(settingsDictionaryKey(), std::move(dictionary));
+}
+
+bool AccountSettingsImpl::dictionaryBool(const char* key, bool fallback) const {
+  auto value = dictionaryValue(key);
+  return value ? value->asBool().value_or(fallback) : fallback;
+}
+
+int32_t AccountSettingsImpl::dictionaryInt32(const char* key, int32_t fallback) const {
+  auto value = dictionaryValue(key);
+  auto integer = value ? value->asInteger() : std::nullopt;
+  if (!integer || *integer < std::numeric_limits<int32_t>::min() || *integer > std::numeric_limits<int32_t>::max()) {
+    return fallback;
+  }
+  return static_cast<int32_t>(*integer);
+}
+
+bool AccountSettingsImpl::shouldAutoEnableCaptions() const { return dictionaryBool(kAutoEnableCaptionsKey, false); }
+void AccountSettingsImpl::setShouldAutoEnableCaptions(bool value) {
+  setDictionaryValue(kAutoEnableCaptionsKey, platform::storage::PropertyValue(value));
+}
+int32_t AccountSettingsImpl::captionsDisplayLanguage() const { return dictionaryInt32(kCaptionsDisplayLanguageKey, 0); }
+void AccountSettingsImpl::setCaptionsDisplayLanguage(int32_t value) {
+  setDictionaryValue(kCaptionsDisplayLanguageKey, platform::storage::PropertyValue(static_cast<long long>(value)));
+}
+int32_t AccountSettingsImpl::captionsSpokenLanguage() const { return dictionaryInt32(kCaptionsSpokenLanguageKey, 0); }
+void AccountSettingsImpl::setCaptionsSpokenLanguage(int32_t value) {
+  setDictionaryValue(kCaptionsSpokenLanguageKey, platform::storage::PropertyValue(static_cast<long long>(value)));
+}
+bool AccountSettingsImpl::hasAcknowledgedAbuseRecordingDisclaimer() const {
+  return dictionaryBool(kAbuseRecordingDisclaimerKey, false);
+}
+void AccountSettingsImpl::setHasAcknowledgedAbuseRecordingDisclaimer(bool value) {
+  setDictionaryValue(kAbuseRecordingDisclaimerKey, platform::storage::PropertyValue(value));
 }
 
 bool AccountSettingsImpl::isEndLonelyCallEnabled() const { return dictionaryBool(kEndLonelyCallKey, true); }
 void AccountSettingsImpl::setIsEndLonelyCallEnabled(bool value) {
-  setDictionaryBool(kEndLonelyCallKey, value);
+  setDictionaryValue(kEndLonelyCallKey, platform::storage::PropertyValue(value));
   endLonelyCallBroadcast_->send(value);
 }
 
 bool AccountSettingsImpl::systemPictureInPictureEnabled() const { return dictionaryBool(kPictureInPictureKey, true); }
 void AccountSettingsImpl::setSystemPictureInPictureEnabled(bool value) {
   if (services_.impressionService) services_.impressionService->logImpression(value ? 9584 : 9585);
-  setDictionaryBool(kPictureInPictureKey, value);
+  setDictionaryValue(kPictureInPictureKey, platform::storage::PropertyValue(value));
   pictureInPictureBroadcast_->send(value);
 }
 

@@ -44,6 +44,14 @@ class AccountSettingsImpl : public PSObject,
   void setSystemPictureInPictureEnabled(bool value) override;
   bool isOnTheGoAutoEnterEnabled() const override;
   void setIsOnTheGoAutoEnterEnabled(bool value) override;
+  bool shouldAutoEnableCaptions() const override;
+  void setShouldAutoEnableCaptions(bool value) override;
+  int32_t captionsDisplayLanguage() const override;
+  void setCaptionsDisplayLanguage(int32_t value) override;
+  int32_t captionsSpokenLanguage() const override;
+  void setCaptionsSpokenLanguage(int32_t value) override;
+  bool hasAcknowledgedAbuseRecordingDisclaimer() const override;
+  void setHasAcknowledgedAbuseRecordingDisclaimer(bool value) override;
   bool isProductUpdatesEnabled() const override { return isProductUpdatesEnabled_; }
   void setIsProductUpdatesEnabled(bool value) override { isProductUpdatesEnabled_ = value; }
   void updateDiagnosticsAvailability(const std::optional<MASUser>& user) override;
@@ -54,19 +62,28 @@ class AccountSettingsImpl : public PSObject,
     return pictureInPictureBroadcast_;
   }
 
-  // Keys, by account.
+  // Keys, by account. The per-account dictionary lives under the account's
+  // identifier itself.
   std::string diagnosticsKey() const;
   std::string dataSaverKey() const;
   std::string settingsDictionaryKey() const;
   std::string onTheGoAutoEnterKey() const;
 
   // The diagnostics choice when none was made.
-  static constexpr bool kDefaultDiagnosticsChoice = false;
+  static constexpr bool kDefaultDiagnosticsChoice = true;
+  // Where earlier builds kept the per-account dictionary ("<prefix><id>").
+  static constexpr char kLegacySettingsDictionaryKeyPrefix[] = "AccountSettings.settings.";
 
  private:
   void installHooks();
+  void moveLegacySettingsDictionary();
+  std::optional<platform::storage::PropertyValue> dictionaryValue(const char* key) const;
+  void setDictionaryValue(const char* key, platform::storage::PropertyValue value);
   bool dictionaryBool(const char* key, bool fallback) const;
-  void setDictionaryBool(const char* key, bool value);
+  int32_t dictionaryInt32(const char* key, int32_t fallback) const;
+  // Number entries (a Bool, an integer or a real) read as their truth value;
+  // anything else is |fallback|.
+  bool numberAsBool(const std::string& key, bool fallback) const;
 
   const EUKAccountIDRef accountID_;
   const Services services_;

@@ -18,6 +18,14 @@ struct Settings : TUOAccountSettings {
   bool diagnosticsAvailable = false, diagnostics = false, dataSaver = false, lonely = true, pip = true, onTheGo = true,
        productUpdates = false;
   bool isReportAdditionalDiagnosticsAvailable() const override { return diagnosticsAvailable; }
+  bool shouldAutoEnableCaptions() const override { return false; }
+  void setShouldAutoEnableCaptions(bool) override {}
+  int32_t captionsDisplayLanguage() const override { return 0; }
+  void setCaptionsDisplayLanguage(int32_t) override {}
+  int32_t captionsSpokenLanguage() const override { return 0; }
+  void setCaptionsSpokenLanguage(int32_t) override {}
+  bool hasAcknowledgedAbuseRecordingDisclaimer() const override { return false; }
+  void setHasAcknowledgedAbuseRecordingDisclaimer(bool) override {}
   bool isReportAdditionalDiagnosticsEnabled() const override { return diagnostics; }
   void setIsReportAdditionalDiagnosticsEnabled(bool v) override { diagnostics = v; }
   bool isDataSaverModeEnabled() const override { return dataSaver; }
@@ -59,6 +67,7 @@ struct ProviderOptIn : PSObject, TUOEmailOptInManager {
   bool isEmailOptInAllowed() const override { return allowed; }
   bool isEmailSubscriptionOn() const override { return false; }
   void setEmailOptInPreferenceAndUpdateBackend(bool, std::function<void()> completion) override { completion(); }
+  void fetchEmailOptInPreferenceFromBackendWithCompletion(std::function<void(std::optional<bool>)>) override {}
 };
 
 struct ProviderPermissions : PermissionManager {
