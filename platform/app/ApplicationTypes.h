@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,22 @@ struct Error {
   std::string description;
 };
 
+// The start-call intent of an activity's interaction.
+struct Intent {
+  // "INStartCallIntent", "INStartAudioCallIntent" or "INStartVideoCallIntent".
+  std::string className;
+  // 0 unknown, 1 audio call, 2 video call.
+  int64_t callCapability = 0;
+  // The person handle value of each contact, in order (empty when a contact
+  // has none).
+  std::vector<std::string> handles;
+};
+
 struct UserActivity {
   std::string activityType;
   std::string webpageURL;
   Dictionary userInfo;
+  std::optional<Intent> interaction = std::nullopt;
 };
 
 struct ShortcutItem {

@@ -17,6 +17,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
+#include "qem/Services/Snackbar/QEMSnackbarManager.h"
 #include "qem/Libraries/Identity/PUZAuthorizationService.h"
 #include "qem/Services/HostDependencies/SSOServiceInterfaces.h"
 
@@ -101,20 +102,7 @@ SRL_API(MWFeedbackServiceFactory, SRLScopeTypeApplication);
 
 // --- Host shell ---
 
-class QEMSnackbarManagerDelegate {
- public:
-  virtual ~QEMSnackbarManagerDelegate() = default;
-  virtual double snackbarBottomOffset() = 0;
-};
-
-class QEMSnackbarManager {
- public:
-  virtual ~QEMSnackbarManager() = default;
-  virtual void registerDelegate(std::shared_ptr<QEMSnackbarManagerDelegate> delegate) = 0;
-  virtual void unregisterDelegate(const std::shared_ptr<QEMSnackbarManagerDelegate>& delegate) = 0;
-};
-
-SRL_API(QEMSnackbarManager, SRLScopeTypeApplication);
+// QEMSnackbarManager: qem/Services/Snackbar/QEMSnackbarManager.h (included above).
 
 // The compressed log archives of the debug logging service, offered beside
 // its other duties; found with dynamic_cast, so a service without them adds
