@@ -22,7 +22,9 @@
 #include "orvandakit/Services/Badge/CallGuestBadgeServiceImpl.h"
 #include "orvandakit/Services/BackendConfig/TUOAppConfiguration.h"
 #include "orvandakit/Services/DataExfiltrationProtectionIdentityService/DataExfiltrationProtectionServicesImpl.h"
+#include "orvandakit/Common/UI/ColorScheme/ColorSchemeImpl.h"
 #include "orvandakit/Services/CallContextService/Implementation/CallContextServiceImpl.h"
+#include "orvandakit/Services/PronounsManager/PronounsManagerImpl.h"
 #include "orvandakit/Services/DeviceExperimentsService/TUODeviceExperimentsServiceImpl.h"
 #include "orvandakit/Services/Experiments/HostExperimentsServiceOptions.h"
 #include "orvandakit/Clients/Qem/BelmarKit/TUOGuestBelmarKitServiceImpl.h"
@@ -144,6 +146,9 @@ void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& build
   // The meetings API's production factory, whose meetings get the call kit's call.
   BOJAddTolvaneCallBindings(builder);
   TUOAddDeviceProximityStateBindings(builder);
+  // The meeting screens' one colour scheme and the account's pronouns setting.
+  TUOAddColorSchemeBindings(builder);
+  TUOAddPronounsManagerBindings(builder);
 }
 
 void QEMRunAccountsStartupTasks() {

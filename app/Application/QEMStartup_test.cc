@@ -13,6 +13,7 @@
 #include "platform/dispatch/MainRunLoop.h"
 #include "orvandakit/Services/BackendConfig/TUOAppConfiguration.h"
 #include "orvandakit/Services/DeviceExperimentsService/TUODeviceExperimentsService.h"
+#include "orvandakit/Common/UI/ColorScheme/ColorScheme.h"
 #include "orvandakit/Services/IPCManager/TUOSharedIPCManagerBindings.h"
 #include "platform/ui/Window.h"
 #include "qem/Libraries/Logging/QEMLogCapture.h"
@@ -62,6 +63,13 @@ TEST(QEMStartupTest, MeetingClientAppConfigurationIsTheMeetingClientsOnTeamfood)
 TEST(QEMStartupTest, TheSharedIPCManagerIsBoundForTheApplication) {
   StartupRegistry registry;
   EXPECT_TRUE(SRLService<TUOSharedIPCManager>());
+}
+
+TEST(QEMStartupTest, OneColorSchemeServesTheWholeProcess) {
+  StartupRegistry registry;
+  auto scheme = SRLService<ColorScheme>();
+  ASSERT_TRUE(scheme);
+  EXPECT_EQ(SRLService<ColorScheme>(), scheme);
 }
 
 // A whole run of the program, launch to SIGTERM-like stop, with the real
