@@ -39,9 +39,14 @@ bool linksIsWebLink(std::string_view link) {
   return false;
 }
 
-// Letters, digits and "-" stay; every other byte becomes %XX, so a code can
-// only ever name the last path segment.
-std::string linksEncodedCode(std::string_view code) {
+template <class T>
+const T* linksCase(const CI& identifier) {
+  return std::get_if<T>(&identifier.value());
+}
+
+}  // namespace
+
+std::string ConferenceIdentifierEncodedCode(std::string_view code) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(code.size());
@@ -57,13 +62,6 @@ std::string linksEncodedCode(std::string_view code) {
   }
   return out;
 }
-
-template <class T>
-const T* linksCase(const CI& identifier) {
-  return std::get_if<T>(&identifier.value());
-}
-
-}  // namespace
 
 std::string MeetingWebAddress() {
   std::lock_guard lock(meetingWebAddressMutex());
@@ -84,14 +82,14 @@ void SetMeetingWebAddress(std::string webAddress) {
 std::optional<std::string> ConferenceIdentifierMeetingLink(const CI& identifier, std::string_view webAddress) {
   const std::string base(webAddress);
   if (const auto* code = linksCase<CI::MeetingCode>(identifier)) {
-    return base + (code->allowTreatAsAlias ? "lookup/" : "") + linksEncodedCode(code->code);
+    return base + (code->allowTreatAsAlias ? "lookup/" : "") + ConferenceIdentifierEncodedCode(code->code);
   }
-  if (const auto* room = linksCase<CI::BreakoutRoom>(identifier)) return base + linksEncodedCode(room->code);
+  if (const auto* room = linksCase<CI::BreakoutRoom>(identifier)) return base + ConferenceIdentifierEncodedCode(room->code);
   if (const auto* calendar = linksCase<CI::CalendarEntryJoin>(identifier)) {
     // The entry's own link wins, but only a web link: any other scheme would
     // let a calendar invite open something else entirely.
     if (calendar->entry.meetingURL && linksIsWebLink(*calendar->entry.meetingURL)) return calendar->entry.meetingURL;
-    if (calendar->entry.meetingCode) return base + linksEncodedCode(*calendar->entry.meetingCode);
+    if (calendar->entry.meetingCode) return base + ConferenceIdentifierEncodedCode(*calendar->entry.meetingCode);
   }
   return std::nullopt;
 }

@@ -33,6 +33,11 @@ std::optional<std::string> ConferenceIdentifierMeetingLink(const ConferenceIdent
                                                            std::string_view webAddress);
 std::optional<std::string> ConferenceIdentifierMeetingLink(const ConferenceIdentifier& identifier);
 
+// A meeting code as the last segment of a link: letters, digits and "-"
+// stay, every other byte becomes %XX, so a code cannot add a path, query or
+// fragment.
+std::string ConferenceIdentifierEncodedCode(std::string_view code);
+
 // The join source a meeting's start action carries.
 int32_t ConferenceIdentifierJoinSourceLogValue(const ConferenceIdentifier& identifier);
 

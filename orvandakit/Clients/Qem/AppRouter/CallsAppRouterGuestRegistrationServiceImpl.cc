@@ -7,6 +7,7 @@
 #include "orvandakit/Common/Localization/LocalizedString.h"
 #include "orvandakit/Common/Log/OrvandaLog.h"
 #include "orvandakit/Services/LinkParser/Entities/URLParts.h"
+#include "orvandakit/VoskKitShim/Entities/ConferenceIdentifierLinks.h"
 #include "qem/Services/Calling/Entities/QEMCallingUtmParameter.h"
 #include "qem/Services/HostDependencies/QEMHostTabTypes.h"
 
@@ -32,21 +33,6 @@ bool IsFirstPartySource(const VoskParseResult& result) {
   return result.linkSource &&
          (result.linkSource->type() == QEMLinkSourceTypeExternalWithHashedUserID ||
           result.linkSource->type() == QEMLinkSourceTypeInApp);
-}
-
-std::string PercentEncodeCode(const std::string& code) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : code) {
-    if ((c < 0x80 && std::isalnum(c)) || c == '-') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -170,7 +156,7 @@ std::optional<std::string> CallsAppRouterGuestRegistrationServiceImpl::fallbackL
                                                                                     const VoskParseResult& result) {
   if (!result.meetingCode || webHost.empty()) return std::nullopt;
   // The code is outside input: encoded, it can only ever be one path segment.
-  return "https://" + webHost + (result.fromAlias ? "/lookup/" : "/") + PercentEncodeCode(*result.meetingCode);
+  return "https://" + webHost + (result.fromAlias ? "/lookup/" : "/") + ConferenceIdentifierEncodedCode(*result.meetingCode);
 }
 
 int64_t CallsAppRouterGuestRegistrationServiceImpl::meetingCodeSource(const VoskParseResult& result) {
