@@ -116,26 +116,26 @@ void drawGradient(GraphicsContext& context, const GradientLayer& layer) {
 }
 
 void drawTextLayer(GraphicsContext& context, const TextLayer& layer) {
-  TextDrawingSpec spec;
-  spec.text = layer.string;
-  spec.pointSize = layer.fontSize;
-  spec.color = layer.foregroundColor;
-  spec.maxLines = layer.wrapped ? 0 : 1;
+  TextDrawingRequest request;
+  request.text = layer.string;
+  request.pointSize = layer.fontSize;
+  request.color = layer.foregroundColor;
+  request.maxLines = layer.wrapped ? 0 : 1;
   switch (layer.alignment) {
     case TextLayerAlignment::Center:
-      spec.horizontal = TextHorizontal::Center;
+      request.horizontal = TextHorizontal::Center;
       break;
     case TextLayerAlignment::Right:
-      spec.horizontal = TextHorizontal::Right;
+      request.horizontal = TextHorizontal::Right;
       break;
     case TextLayerAlignment::Left:
-      spec.horizontal = TextHorizontal::Left;
+      request.horizontal = TextHorizontal::Left;
       break;
     case TextLayerAlignment::Natural:
-      spec.horizontal = context.isRightToLeft() ? TextHorizontal::Right : TextHorizontal::Left;
+      request.horizontal = context.isRightToLeft() ? TextHorizontal::Right : TextHorizontal::Left;
       break;
   }
-  drawText(context.cairo(), spec, layer.bounds);
+  drawText(context.cairo(), request, layer.bounds);
 }
 
 }  // namespace

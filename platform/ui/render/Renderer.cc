@@ -71,16 +71,16 @@ TextHorizontal horizontalFor(TextAlignment alignment, bool rtl) {
 }
 
 void drawLabelText(GraphicsContext& context, const Label& label) {
-  TextDrawingSpec spec;
-  spec.text = label.text();
-  spec.pointSize = label.font().pointSize;
-  spec.bold = label.font().weight >= FontWeight::Semibold || label.font().name.find("Bold") != std::string::npos;
-  spec.italic = label.font().italic;
-  spec.color = label.textColor().value_or(Color::black()).resolved(label.traitCollection());
-  spec.horizontal = horizontalFor(label.textAlignment(), context.isRightToLeft());
-  spec.placement = TextPlacement::CenteredVertically;
-  spec.maxLines = std::max(0, label.numberOfLines());
-  drawText(context.cairo(), spec, label.bounds());
+  TextDrawingRequest request;
+  request.text = label.text();
+  request.pointSize = label.font().pointSize;
+  request.bold = label.font().weight >= FontWeight::Semibold || label.font().name.find("Bold") != std::string::npos;
+  request.italic = label.font().italic;
+  request.color = label.textColor().value_or(Color::black()).resolved(label.traitCollection());
+  request.horizontal = horizontalFor(label.textAlignment(), context.isRightToLeft());
+  request.placement = TextPlacement::CenteredVertically;
+  request.maxLines = std::max(0, label.numberOfLines());
+  drawText(context.cairo(), request, label.bounds());
 }
 
 void drawNode(GraphicsContext& context, const Node& node);

@@ -12,7 +12,7 @@ namespace platform::ui::render {
 enum class TextPlacement { Top, CenteredVertically };
 enum class TextHorizontal { Left, Center, Right };
 
-struct TextDrawingSpec {
+struct TextDrawingRequest {
   std::string text;
   double pointSize = 17;
   bool bold = false;
@@ -25,6 +25,6 @@ struct TextDrawingSpec {
 };
 
 // Draws text in DejaVu Sans through pango inside |rect| (points).
-void drawText(_cairo* cr, const TextDrawingSpec& spec, Rect rect);
+void drawText(_cairo* cr, const TextDrawingRequest& request, Rect rect);
 
 }  // namespace platform::ui::render
