@@ -14,6 +14,7 @@
 #include "platform/ui/CollectionViewLayout.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ReusePool.h"
+#include "platform/ui/RowTouches.h"
 #include "platform/ui/ScrollView.h"
 
 namespace platform::ui {
@@ -38,6 +39,10 @@ class CollectionViewDataSource {
 // Selection and display. Every method is optional.
 class CollectionViewDelegate : public ScrollViewDelegate {
  public:
+  // Touches on items: an item that may not highlight is not selected by one.
+  virtual bool shouldHighlightItem(CollectionView&, const IndexPath&) { return true; }
+  virtual void didHighlightItem(CollectionView&, const IndexPath&) {}
+  virtual void didUnhighlightItem(CollectionView&, const IndexPath&) {}
   virtual bool shouldSelectItem(CollectionView&, const IndexPath&) { return true; }
   virtual void didSelectItem(CollectionView&, const IndexPath&) {}
   virtual bool shouldDeselectItem(CollectionView&, const IndexPath&) { return true; }
@@ -146,6 +151,12 @@ class CollectionView : public ScrollView {
   void userDidTapItem(const IndexPath& indexPath);
 
   void layoutSubviews() override;
+  // A finger on an item highlights it and, lifted inside, taps it
+  // (RowTouches.h); a scroll that takes the touch selects nothing.
+  void touchesBegan(const std::vector<Touch>& touches) override;
+  void touchesMoved(const std::vector<Touch>& touches) override;
+  void touchesEnded(const std::vector<Touch>& touches) override;
+  void touchesCancelled(const std::vector<Touch>& touches) override;
 
  protected:
   void contentOffsetDidChange() override;
@@ -167,6 +178,7 @@ class CollectionView : public ScrollView {
   bool multipleSelection() const { return editing_ ? allowsMultipleSelectionDuringEditing_ : allowsMultipleSelection_; }
   void setCellSelected(const IndexPath& indexPath, bool selected);
   bool isValidItem(const IndexPath& indexPath);
+  RowTouchTracker::Hooks itemTouchHooks();
 
   CollectionViewLayout::Ptr layout_;
   std::weak_ptr<CollectionViewDataSource> dataSource_;
@@ -186,6 +198,7 @@ class CollectionView : public ScrollView {
   bool allowsSelectionDuringEditing_ = false;
   bool allowsMultipleSelectionDuringEditing_ = false;
   bool editing_ = false;
+  RowTouchTracker itemTouches_;
   int updateDepth_ = 0;
   std::optional<BatchUpdate> pending_;
   std::vector<Completion> pendingCompletions_;

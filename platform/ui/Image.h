@@ -45,6 +45,12 @@ class Image : public std::enable_shared_from_this<Image> {
   static void setResourceDirectories(std::optional<std::filesystem::path> bundleResources,
                                      std::optional<std::filesystem::path> assets);
   static std::filesystem::path assetDirectory();
+  // The best file for |name| in |folder|: <name>@<scale>x.png for
+  // |displayScale| (the main screen's when 0) first, then the other scales,
+  // then <name>.png. |name| may go into subfolders but never out of
+  // |folder|. None when nothing fits or the name is unsafe; a malformed
+  // file counts as missing (the decoder reports it).
+  static Ptr fromAssetFolder(const std::filesystem::path& folder, const std::string& name, double displayScale = 0);
 
   // Decodes a PNG. A malformed file, or one over kMaxDecodedSide pixels a
   // side, gives none and, with |error|, the reason.

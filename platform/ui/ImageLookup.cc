@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
@@ -36,25 +37,18 @@ bool isPlainName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
-// <name>@<scale>x.png for the screen's scale first, then the other scales,
-// then <name>.png.
-Image::Ptr loadBest(const std::filesystem::path& folder, const std::string& name) {
-  const int screenScale = static_cast<int>(std::lround(Screen::main().scale()));
-  std::vector<int> scales{screenScale};
-  for (int s : {3, 2}) {
-    if (s != screenScale) scales.push_back(s);
+// A relative path that stays inside its folder: no absolute path and no
+// component that climbs out.
+bool isRelativeAssetName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t end = std::min(name.find('/', start), name.size());
+    const std::string part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
   }
-  scales.push_back(1);
-  for (int s : scales) {
-    const auto file = folder / (s == 1 ? name + ".png" : name + "@" + std::to_string(s) + "x.png");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) continue;
-    auto image = Image::fromPngFile(file, s);
-    if (!image) continue;  // already reported
-    // Keep the asked-for name, not the file's (which carries the scale).
-    return Image::fromPixels(*image->pixels(), image->scale(), name);
-  }
-  return nullptr;
+  return true;
 }
 
 }  // namespace
@@ -70,14 +64,34 @@ std::filesystem::path Image::assetDirectory() {
   return programDirectory() / "Assets";
 }
 
+Image::Ptr Image::fromAssetFolder(const std::filesystem::path& folder, const std::string& name, double displayScale) {
+  if (!isRelativeAssetName(name)) return nullptr;
+  const double scale = displayScale > 0 ? displayScale : Screen::main().scale();
+  const int wanted = std::max(1, static_cast<int>(std::lround(scale)));
+  std::vector<int> scales{wanted};
+  for (int s : {3, 2, 1}) {
+    if (s != wanted) scales.push_back(s);
+  }
+  for (int s : scales) {
+    const auto file = folder / (s == 1 ? name + ".png" : name + "@" + std::to_string(s) + "x.png");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) continue;
+    auto image = Image::fromPngFile(file, s);
+    if (!image) continue;  // already reported
+    // Keep the asked-for name, not the file's (which carries the scale).
+    return Image::fromPixels(*image->pixels(), image->scale(), name);
+  }
+  return nullptr;
+}
+
 Image::Ptr Image::named(const std::string& name, const std::optional<std::string>& bundle) {
   if (name.empty()) return nullptr;
   if (bundle) {
     if (!isPlainName(name) || !isPlainName(*bundle) || !directories().bundleResources) return nullptr;
-    return loadBest(*directories().bundleResources / (*bundle + ".bundle"), name);
+    return fromAssetFolder(*directories().bundleResources / (*bundle + ".bundle"), name);
   }
   if (isPlainName(name)) {
-    if (auto image = loadBest(assetDirectory(), name)) return image;
+    if (auto image = fromAssetFolder(assetDirectory(), name)) return image;
   }
   return std::make_shared<const Image>(name);
 }

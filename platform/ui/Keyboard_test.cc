@@ -39,7 +39,12 @@ class KeyboardTest : public ::testing::Test {
       if (n.name.rfind("Keyboard", 0) == 0) notices.push_back(n);
     });
   }
-  void TearDown() override { Keyboard::shared().setHeight(std::nullopt); }
+  // Did-notices come on a later main-queue turn: deliver them here so none
+  // reaches the next test.
+  void TearDown() override {
+    Keyboard::shared().setHeight(std::nullopt);
+    platform::dispatch::MainRunLoop::runUntilIdle();
+  }
 
   std::vector<std::string> names() const {
     std::vector<std::string> out;

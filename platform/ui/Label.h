@@ -55,6 +55,10 @@ class Label : public View {
 
   Size intrinsicContentSize() const override;
   Size sizeThatFits(Size size) const override;
+  // From the text laid out as for the intrinsic size, centred in the frame
+  // as it is drawn (BaselineAnchors.cc).
+  BaselinePosition firstBaselinePosition() const override;
+  BaselinePosition lastBaselinePosition() const override;
   void traitCollectionDidChange(const TraitCollection& previous) override;
 
   // The text as shown in the current bounds: shrunk when it adjusts its font
@@ -68,6 +72,7 @@ class Label : public View {
   std::string debugDescription() const override;
 
  private:
+  BaselinePosition baselinePosition(bool first) const;
   AttributedString measuredText() const;
   text::TextContainer container(Size size) const;
   void textGeometryChanged();

@@ -24,6 +24,8 @@ const char* attributeName(LayoutAttribute a) {
     case LayoutAttribute::Height: return "height";
     case LayoutAttribute::CenterX: return "centerX";
     case LayoutAttribute::CenterY: return "centerY";
+    case LayoutAttribute::LastBaseline: return "lastBaseline";
+    case LayoutAttribute::FirstBaseline: return "firstBaseline";
     case LayoutAttribute::NotAnAttribute: break;
   }
   return "notAnAttribute";

@@ -103,10 +103,50 @@ Expression LayoutEngine::expression(const LayoutItem& item, LayoutAttribute attr
       return v.width;
     case LayoutAttribute::Height:
       return v.height;
+    case LayoutAttribute::FirstBaseline:
+    case LayoutAttribute::LastBaseline: {
+      // A view's baseline variable (made by ensureBaseline); a guide has no
+      // text, so its bottom.
+      const int index = attribute == LayoutAttribute::FirstBaseline ? 0 : 1;
+      if (auto view = item.view(); view && !item.guide()) {
+        if (auto it = viewIndex_.find(view.get()); it != viewIndex_.end() && views_[it->second].baselines[index]) {
+          return *views_[it->second].baselines[index];
+        }
+      }
+      return Expression(v.top) + v.height;
+    }
     case LayoutAttribute::NotAnAttribute:
       break;
   }
   return Expression(0.0);
+}
+
+void LayoutEngine::ensureBaseline(const LayoutItem& item, LayoutAttribute attribute) {
+  if (attribute != LayoutAttribute::FirstBaseline && attribute != LayoutAttribute::LastBaseline) return;
+  auto view = item.view();
+  if (!view || item.guide()) return;
+  auto it = viewIndex_.find(view.get());
+  if (it == viewIndex_.end()) return;
+  ViewEntry& entry = views_[it->second];
+  const int index = attribute == LayoutAttribute::FirstBaseline ? 0 : 1;
+  if (entry.baselines[index]) return;
+  entry.baselines[index] = solver::Variable(index == 0 ? "firstBaseline" : "lastBaseline");
+  refreshBaselines(entry);
+}
+
+void LayoutEngine::refreshBaselines(ViewEntry& entry) {
+  const LayoutVariables& v = ViewLayout::state(*entry.raw).variables;
+  for (int i = 0; i < 2; ++i) {
+    if (!entry.baselines[i]) continue;
+    BaselinePosition position = i == 0 ? entry.raw->firstBaselinePosition() : entry.raw->lastBaselinePosition();
+    if (!std::isfinite(position.heightFactor) || !std::isfinite(position.offset)) position = {};
+    if (!entry.baselineBindings[i].empty() && position == entry.baselinePositions[i]) continue;
+    remove(entry.baselineBindings[i]);
+    entry.baselinePositions[i] = position;
+    add(entry.baselineBindings[i], Expression(*entry.baselines[i]) ==
+                                       Expression(v.top) + Expression(v.height) * position.heightFactor +
+                                           position.offset);
+  }
 }
 
 LayoutEngine::ViewEntry* LayoutEngine::ensureView(View& view) {
@@ -312,6 +352,8 @@ void LayoutEngine::install(const LayoutConstraint::Ptr& constraint) {
   if (!ensureItem(c.firstItem())) return;
   const bool hasSecond = !c.secondItem().isNull() && c.secondAttribute() != LayoutAttribute::NotAnAttribute;
   if (hasSecond && !ensureItem(c.secondItem())) return;
+  ensureBaseline(c.firstItem(), c.firstAttribute());
+  if (hasSecond) ensureBaseline(c.secondItem(), c.secondAttribute());
   auto directional = [](LayoutAttribute a) { return a == LayoutAttribute::Leading || a == LayoutAttribute::Trailing; };
   const bool mirrored = (directional(c.firstAttribute()) || (hasSecond && directional(c.secondAttribute()))) &&
                         directionOf(c.firstItem()) == UserInterfaceLayoutDirection::RightToLeft;
@@ -404,6 +446,7 @@ bool LayoutEngine::update() {
     } else {
       refreshIntrinsic(entry);
     }
+    refreshBaselines(entry);
   }
   for (auto& guide : guides_) refreshGuide(guide);
   if (dirty_) {

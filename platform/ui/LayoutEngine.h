@@ -60,6 +60,11 @@ class LayoutEngine {
     std::vector<solver::Constraint> intrinsic;
     Size intrinsicSize{-1, -1};
     LayoutPriority priorities[4] = {};
+    // The first and last baselines, made when a constraint uses them and
+    // bound to the view's rectangle by where its text puts them.
+    std::optional<solver::Variable> baselines[2];
+    BaselinePosition baselinePositions[2];
+    std::vector<solver::Constraint> baselineBindings[2];
   };
   struct GuideEntry {
     std::weak_ptr<LayoutGuide> guide;
@@ -78,6 +83,10 @@ class LayoutEngine {
   void suggestRootSize(ViewEntry& entry);
   bool refreshIntrinsic(ViewEntry& entry);
   bool refreshGuide(GuideEntry& entry);
+  // Makes the baseline variable |attribute| of |item| refers to (a view's
+  // first or last baseline) and binds it; false for other attributes.
+  void ensureBaseline(const LayoutItem& item, LayoutAttribute attribute);
+  void refreshBaselines(ViewEntry& entry);
   const LayoutVariables& variablesOf(const LayoutItem& item) const;
   solver::Expression expression(const LayoutItem& item, LayoutAttribute attribute, bool mirrored) const;
 

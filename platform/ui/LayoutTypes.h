@@ -41,6 +41,17 @@ enum class LayoutAttribute : int {
   Height = 8,
   CenterX = 9,
   CenterY = 10,
+  LastBaseline = 11,
+  FirstBaseline = 12,
+};
+
+// Where a baseline sits in a view, as a line in its frame:
+// top + heightFactor × height + offset. A view without text has both
+// baselines at its bottom; a label's come from its text, centred in it.
+struct BaselinePosition {
+  double heightFactor = 1;
+  double offset = 0;
+  bool operator==(const BaselinePosition&) const = default;
 };
 
 enum class LayoutRelation : int { LessThanOrEqual = -1, Equal = 0, GreaterThanOrEqual = 1 };

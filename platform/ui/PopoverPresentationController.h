@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/BarItem.h"
 #include "platform/ui/PresentationController.h"
@@ -53,6 +54,17 @@ class PopoverPresentationController : public PresentationController {
   Rect frameOfPresentedViewInContainerView() const override;
   bool shouldPresentInFullscreen() const override { return false; }
 
+  // Views that keep receiving touches while the popover shows (held
+  // weakly). A touch anywhere else outside the popover dismisses it as the
+  // user's dismissal does (the delegate may refuse; PopoverPassthrough.cc).
+  std::vector<View::Ptr> passthroughViews() const;
+  void setPassthroughViews(const std::vector<View::Ptr>& views);
+  // The transparent view behind the popover that catches touches outside it
+  // while presented.
+  View::Ptr dismissalView() const { return dismissalView_; }
+  void presentationTransitionWillBegin() override;
+  void containerViewWillLayoutSubviews() override;
+
  private:
   // The source rectangle in the container's coordinates.
   std::optional<Rect> anchorInContainer() const;
@@ -62,6 +74,8 @@ class PopoverPresentationController : public PresentationController {
   std::weak_ptr<BarButtonItem> barButtonItem_;
   uint32_t permitted_ = PopoverArrowDirection::Any;
   mutable uint32_t arrowDirection_ = PopoverArrowDirection::Unknown;
+  std::vector<std::weak_ptr<View>> passthroughViews_;
+  View::Ptr dismissalView_;
 };
 
 }  // namespace platform::ui

@@ -66,6 +66,10 @@ Rect PresentationController::frameForStyle(ModalPresentationStyle style) const {
       if (auto presenting = presenting_.lock()) {
         if (auto view = presenting->viewIfLoaded(); view && view->window() == container_->window()) {
           return view->convertRect(view->bounds(), container_.get());
+        } else if (auto superview = removedPresenterSuperview_.lock();
+                   view && superview && superview->window() == container_->window()) {
+          // Taken out of the window (CurrentContext): where it was.
+          return superview->convertRect(view->frame(), container_.get());
         }
       }
       return container_->bounds();

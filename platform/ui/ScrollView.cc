@@ -287,30 +287,6 @@ void ScrollView::stopDeceleration() {
   ++decelerationGeneration_;
 }
 
-void ScrollView::setZoomScale(double scale, bool) {
-  if (!std::isfinite(scale)) {
-    warn("Non-finite zoom scale ignored");
-    return;
-  }
-  auto d = scrollDelegate();
-  View::Ptr zoomed = d ? d->viewForZooming(*this) : nullptr;
-  if (!zoomed) return;
-  scale = std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
-  if (scale == zoomScale_) return;
-  if (zoomBaseSize_ == Size{}) {
-    Size now = zoomed->bounds().size;
-    zoomBaseSize_ = {now.width / zoomScale_, now.height / zoomScale_};
-  }
-  double old = zoomScale_;
-  zoomScale_ = scale;
-  Rect frame = zoomed->frame();
-  frame.size = {zoomBaseSize_.width * scale, zoomBaseSize_.height * scale};
-  zoomed->setFrame(frame);
-  setContentSize(frame.size);
-  didChangeValue("zoomScale", old, scale);
-  d->scrollViewDidZoom(*this);
-}
-
 void ScrollView::setScrollEnabled(bool enabled) {
   scrollEnabled_ = enabled;
   if (pan_) pan_->setEnabled(enabled);
@@ -332,7 +308,9 @@ std::shared_ptr<PanGestureRecognizer> ScrollView::panGestureRecognizer() {
 
 void ScrollView::didMoveToSuperview() {
   View::didMoveToSuperview();
-  if (superview()) panGestureRecognizer();
+  if (!superview()) return;
+  panGestureRecognizer();
+  pinchGestureRecognizer();
 }
 
 void ScrollView::handlePan(PanGestureRecognizer& pan) {

@@ -12,6 +12,7 @@
 namespace platform::ui {
 
 class PanGestureRecognizer;
+class PinchGestureRecognizer;
 class RefreshControl;
 class ScrollView;
 
@@ -35,7 +36,13 @@ class ScrollViewDelegate {
   virtual void scrollViewDidEndDecelerating(ScrollView&) {}
   virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
   virtual View::Ptr viewForZooming(ScrollView&) { return nullptr; }
+  virtual void scrollViewWillBeginZooming(ScrollView&, const View::Ptr& view) { (void)view; }
   virtual void scrollViewDidZoom(ScrollView&) {}
+  // After a pinch, and after an animated setZoomScale or zoomToRect.
+  virtual void scrollViewDidEndZooming(ScrollView&, const View::Ptr& view, double scale) {
+    (void)view;
+    (void)scale;
+  }
   virtual bool scrollViewShouldScrollToTop(ScrollView&) { return true; }
   virtual void scrollViewDidScrollToTop(ScrollView&) {}
   virtual void scrollViewDidChangeAdjustedContentInset(ScrollView&) {}
@@ -110,14 +117,24 @@ class ScrollView : public View, public KeyValueObservable {
   bool isDragging() const { return dragging_; }
   bool isDecelerating() const { return decelerating_; }
 
-  // Zooming scales the delegate's viewForZooming; the content size follows.
+  // Zooming resizes the delegate's viewForZooming by the scale (its size
+  // at scale 1 times the scale); the content size follows. Scales are kept
+  // within [minimum, maximum]; non-finite ones are refused. Animated
+  // changes take effect at once too; the delegate hears didEndZooming on a
+  // later turn of the main queue. Pinches arrive through
+  // pinchGestureRecognizer(), which is enabled while the range is not empty.
   double zoomScale() const { return zoomScale_; }
   void setZoomScale(double scale, bool animated = false);
   double minimumZoomScale() const { return minimumZoomScale_; }
-  void setMinimumZoomScale(double s) { minimumZoomScale_ = s; }
+  void setMinimumZoomScale(double scale);
   double maximumZoomScale() const { return maximumZoomScale_; }
-  void setMaximumZoomScale(double s) { maximumZoomScale_ = s; }
-  bool isZooming() const { return false; }
+  void setMaximumZoomScale(double scale);
+  // Scales and scrolls so that |rect| (in the zoomed view's unscaled
+  // coordinates) fills the visible area as far as the scale range allows,
+  // centred in it.
+  void zoomToRect(Rect rect, bool animated);
+  bool isZooming() const { return zooming_; }
+  std::shared_ptr<PinchGestureRecognizer> pinchGestureRecognizer();
 
   // The pull-to-refresh control shown above the content (nullptr removes it).
   const std::shared_ptr<RefreshControl>& refreshControl() const { return refreshControl_; }
@@ -158,6 +175,12 @@ class ScrollView : public View, public KeyValueObservable {
   void refreshingDidChange();
   void placeRefreshControl();
   void handlePan(PanGestureRecognizer& pan);
+  // Zoom (ScrollZoom.cc).
+  View::Ptr zoomedView() const;
+  bool applyZoomScale(double scale, const View::Ptr& zoomed);
+  void updatePinchEnabled();
+  void handlePinch(PinchGestureRecognizer& pinch);
+  void zoomAnimationEnded();
 
   Size contentSize_;
   EdgeInsets contentInset_;
@@ -188,6 +211,11 @@ class ScrollView : public View, public KeyValueObservable {
   double minimumZoomScale_ = 1;
   double maximumZoomScale_ = 1;
   Size zoomBaseSize_;
+  bool zooming_ = false;
+  double pinchStartScale_ = 1;
+  Point pinchAnchor_;  // the zoomed view's unscaled point under the fingers
+  uint64_t zoomAnimationGeneration_ = 0;
+  std::shared_ptr<PinchGestureRecognizer> pinch_;
 
   std::shared_ptr<PanGestureRecognizer> pan_;
   Point panTranslation_;

@@ -101,8 +101,7 @@ bool SheetPresentationController::expandForScrollAtEdge() {
   auto current = currentDetentIdentifier();
   for (size_t i = 0; i + 1 < resolved.size(); ++i) {
     if (resolved[i].first == current) {
-      selectedDetentIdentifier_ = resolved[i + 1].first;
-      relayout();
+      selectDetentByUser(resolved[i + 1].first);
       return true;
     }
   }
@@ -137,6 +136,7 @@ Rect SheetPresentationController::frameOfPresentedViewInContainerView() const {
   for (const auto& [id, h] : resolvedDetents()) {
     if (id == currentDetentIdentifier()) height = h;
   }
+  if (dragHeight_) height = *dragHeight_;
   return Rect::make(bounds.minX(), bounds.maxY() - height, bounds.width(), height);
 }
 
@@ -146,6 +146,7 @@ void SheetPresentationController::presentationTransitionWillBegin() {
   dimmingView_->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
   dimmingView_->setBackgroundColor(Color::black().withAlphaComponent(0.2));
   containerView()->insertSubview(dimmingView_, 0);
+  installDragRecognizer();
   relayout();
 }
 

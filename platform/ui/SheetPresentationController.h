@@ -5,9 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/PresentationController.h"
 
 namespace platform::ui {
+
+class SheetPresentationController;
+
+// A sheet's delegate (set with setDelegate) may also hear of the sheet's own
+// changes by deriving from this.
+class SheetPresentationControllerDelegate : public AdaptivePresentationControllerDelegate {
+ public:
+  // The user moved the sheet to another detent (a drag, scrolling at the
+  // edge); changes made in code are not reported.
+  virtual void sheetPresentationControllerDidChangeSelectedDetentIdentifier(SheetPresentationController& controller) {
+    (void)controller;
+  }
+};
 
 // What a detent's resolver may look at.
 struct SheetDetentResolutionContext {
@@ -75,6 +89,21 @@ class SheetPresentationController : public PresentationController {
   Rect frameOfPresentedViewInContainerView() const override;
   void presentationTransitionWillBegin() override;
   void containerViewWillLayoutSubviews() override;
+  void presentationTransitionDidEnd(bool completed) override;
+  void dismissalTransitionDidEnd(bool completed) override;
+
+  // Dragging (SheetDrag.cc): a pan on the presented view moves the sheet's
+  // top edge with the finger, between no height and the largest detent.
+  // Released slower than DetentSwitchVelocity, it rests on the nearest
+  // detent (or is dismissed as by the user when nearer to nothing than to
+  // the smallest); faster, on the next detent in the fling's direction
+  // (dismissed when flung down from the smallest). A refused dismissal rests
+  // on the smallest detent. Touches on scroll views and controls inside the
+  // sheet are theirs (scrolling at the edge has expandForScrollAtEdge).
+  static constexpr double DetentSwitchVelocity = 500;  // points per second
+  std::shared_ptr<PanGestureRecognizer> dragGestureRecognizer() const { return dragRecognizer_; }
+  // The height the finger holds the sheet at during a drag.
+  std::optional<double> dragHeight() const { return dragHeight_; }
 
  private:
   SheetDetentResolutionContext resolutionContext() const;
@@ -82,6 +111,13 @@ class SheetPresentationController : public PresentationController {
   // centred form card).
   bool isEdgeAttached() const;
   void relayout();
+  void installDragRecognizer();
+  // Once the sheet is gone (dismissed, or its presentation cancelled).
+  void removeDragRecognizer();
+  void handleDrag(PanGestureRecognizer& pan);
+  void settleDrag(double height, double velocity);
+  // Selects |identifier| for the user and tells the delegate when it changed.
+  void selectDetentByUser(const std::string& identifier);
 
   std::vector<SheetDetent> detents_{SheetDetent::large()};
   std::optional<std::string> selectedDetentIdentifier_;
@@ -90,6 +126,10 @@ class SheetPresentationController : public PresentationController {
   bool scrollingExpands_ = true;
   double cornerRadius_ = 10;
   View::Ptr dimmingView_;
+  std::shared_ptr<PanGestureRecognizer> dragRecognizer_;
+  std::shared_ptr<GestureRecognizerDelegate> dragDelegate_;
+  std::optional<double> dragHeight_;
+  double dragStartHeight_ = 0;
 };
 
 }  // namespace platform::ui

@@ -162,15 +162,19 @@ void StackView::updateConstraints() {
   const LayoutItem self(weak_from_this());
   const LayoutItem box = marginsRelative_ ? LayoutItem(layoutMarginsGuide()) : self;
   const AxisAttributes a = along(axis_);
+  const View::Ptr baselineReference = visible.empty() ? nullptr : visible.front();
   for (const auto& view : arranged_) {
-    arrangeAcrossAxis(view);
+    arrangeAcrossAxis(view, baselineReference);
     if (view->isHidden()) {
       // Collapsed where the stack starts.
       add(relate(LayoutItem(view), a.size, kEq, {}, LayoutAttribute::NotAnAttribute), kAlmostRequired);
       add(relate(LayoutItem(view), a.start, kEq, box, a.start), kAlmostRequired);
     }
   }
-  if (alignment_ != StackViewAlignment::Fill) {
+  const bool fills = alignment_ == StackViewAlignment::Fill ||
+                     (axis_ == LayoutConstraintAxis::Vertical && (alignment_ == StackViewAlignment::FirstBaseline ||
+                                                                  alignment_ == StackViewAlignment::LastBaseline));
+  if (!fills) {
     // Without fill the stack hugs its widest view across the axis.
     add(relate(self, across(axis_).size, kEq, {}, LayoutAttribute::NotAnAttribute),
         LayoutPriorities::FittingSizeLevel - 1);
@@ -180,12 +184,32 @@ void StackView::updateConstraints() {
   View::updateConstraints();
 }
 
-void StackView::arrangeAcrossAxis(const View::Ptr& view) {
+void StackView::arrangeAcrossAxis(const View::Ptr& view, const View::Ptr& baselineReference) {
   const LayoutItem box = marginsRelative_ ? LayoutItem(layoutMarginsGuide()) : LayoutItem(weak_from_this());
   const LayoutItem item(view);
   const AxisAttributes c = across(axis_);
   constexpr auto kRequired = LayoutPriorities::Required;
-  switch (alignment_) {
+  StackViewAlignment alignment = alignment_;
+  const bool baselines = alignment == StackViewAlignment::FirstBaseline || alignment == StackViewAlignment::LastBaseline;
+  if (baselines && axis_ == LayoutConstraintAxis::Vertical) alignment = StackViewAlignment::Fill;
+  switch (alignment) {
+    case StackViewAlignment::FirstBaseline:
+    case StackViewAlignment::LastBaseline: {
+      // Inside the stack, baselines on the reference's; the stack's hugging
+      // then makes it just tall enough.
+      add(relate(item, c.start, kGe, box, c.start), kRequired);
+      add(relate(item, c.end, kLe, box, c.end), kRequired);
+      if (view->isHidden() || !baselineReference) break;
+      const LayoutAttribute line = alignment == StackViewAlignment::FirstBaseline ? LayoutAttribute::FirstBaseline
+                                                                                  : LayoutAttribute::LastBaseline;
+      if (view == baselineReference) {
+        // A taller stack keeps the line as high as the views allow.
+        add(relate(item, line, kEq, box, c.start), LayoutPriorities::FittingSizeLevel - 2);
+      } else {
+        add(relate(item, line, kEq, LayoutItem(baselineReference), line), kRequired);
+      }
+      break;
+    }
     case StackViewAlignment::Fill:
       add(relate(item, c.start, kEq, box, c.start), kRequired);
       add(relate(item, c.end, kEq, box, c.end), kRequired);

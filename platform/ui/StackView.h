@@ -25,9 +25,14 @@ enum class StackViewAlignment : int {
   Fill = 0,
   Leading = 1,
   Top = 1,
+  // Horizontal stacks only (a vertical stack fills): the views' first (or
+  // last) baselines on one line, the stack as tall as the views need above
+  // and below it; extra height goes below.
+  FirstBaseline = 2,
   Center = 3,
   Trailing = 4,
   Bottom = 4,
+  LastBaseline = 5,
 };
 
 // Lines up its arranged subviews along an axis, with constraints it makes
@@ -71,7 +76,8 @@ class StackView : public View {
  private:
   void invalidateArrangement();
   void arrangeAlongAxis(const std::vector<View::Ptr>& visible);
-  void arrangeAcrossAxis(const View::Ptr& view);
+  // |baselineReference|: the view the others line their baselines up with.
+  void arrangeAcrossAxis(const View::Ptr& view, const View::Ptr& baselineReference);
   double spacingAfter(const View::Ptr& view) const;
   void add(LayoutConstraint::Ptr constraint, LayoutPriority priority);
 

@@ -73,6 +73,7 @@ TableViewHeaderFooterView::Ptr TableView::dequeueReusableHeaderFooterView(const 
 
 void TableView::reloadData() {
   View::Ptr keep = weak_from_this().lock();
+  closeSwipeActions();
   removeAllCells();
   for (auto* views : {&headerViews_, &footerViews_}) {
     for (auto& [section, view] : *views) view->removeFromSuperview();
@@ -231,6 +232,7 @@ TableViewCell::Ptr TableView::makeCell(const IndexPath& indexPath) {
   cell->setHidden(false);
   insertSubview(cell, refreshControl() ? 1 : 0);
   cell->setSelected(selected_.count(indexPath) != 0, false);
+  configureEditing(*cell, indexPath);
   visible_[indexPath] = cell;
   return cell;
 }
@@ -240,6 +242,9 @@ void TableView::removeCell(const IndexPath& indexPath) {
   if (it == visible_.end()) return;
   auto cell = it->second;
   visible_.erase(it);
+  if (swipeRow_ == indexPath) closeSwipeActions();
+  cell->hideSwipeActions();
+  cell->setHighlighted(false, false);
   if (auto d = delegate()) d->didEndDisplayingCell(*this, *cell, indexPath);
   cell->removeFromSuperview();
   cells_.enqueue(cell);

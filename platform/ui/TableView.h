@@ -12,7 +12,9 @@
 #include "platform/ui/BatchUpdate.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ReusePool.h"
+#include "platform/ui/RowTouches.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SwipeActions.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace platform::ui {
@@ -36,6 +38,18 @@ class TableViewDataSource {
   virtual std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) = 0;
   virtual std::optional<std::string> titleForHeader(TableView&, int64_t section) { (void)section; return std::nullopt; }
   virtual std::optional<std::string> titleForFooter(TableView&, int64_t section) { (void)section; return std::nullopt; }
+  // Editing. Rows are editable only when this says so (the platform
+  // assumes it for data sources that commit edits; here it is explicit).
+  virtual bool canEditRow(TableView&, const IndexPath&) { return false; }
+  // The user deleted (or inserted at) the row: change the data, then tell
+  // the table (deleteRows / insertRows).
+  virtual void commitEditingStyle(TableView&, TableViewCellEditingStyle style, const IndexPath&) { (void)style; }
+  virtual bool canMoveRow(TableView&, const IndexPath&) { return false; }
+  // The user moved a row; the table has already moved it.
+  virtual void moveRow(TableView&, const IndexPath& from, const IndexPath& to) {
+    (void)from;
+    (void)to;
+  }
 };
 
 // Sizes, section views and selection. Every method is optional; an empty
@@ -55,6 +69,29 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual void didDeselectRow(TableView&, const IndexPath&) {}
   virtual void willDisplayCell(TableView&, TableViewCell&, const IndexPath&) {}
   virtual void didEndDisplayingCell(TableView&, TableViewCell&, const IndexPath&) {}
+  // Touches on rows.
+  virtual bool shouldHighlightRow(TableView&, const IndexPath&) { return true; }
+  virtual void didHighlightRow(TableView&, const IndexPath&) {}
+  virtual void didUnhighlightRow(TableView&, const IndexPath&) {}
+  // Editing.
+  virtual TableViewCellEditingStyle editingStyleForRow(TableView&, const IndexPath&) {
+    return TableViewCellEditingStyle::Delete;
+  }
+  virtual std::string titleForDeleteConfirmationButton(TableView&, const IndexPath&) { return "Delete"; }
+  // Without a trailing configuration an editable row with the delete style
+  // offers a single "Delete" action; an empty configuration offers none.
+  virtual SwipeActionsConfiguration::Ptr leadingSwipeActionsConfiguration(TableView&, const IndexPath&) {
+    return nullptr;
+  }
+  virtual SwipeActionsConfiguration::Ptr trailingSwipeActionsConfiguration(TableView&, const IndexPath&) {
+    return nullptr;
+  }
+  virtual void willBeginEditingRow(TableView&, const IndexPath&) {}
+  virtual void didEndEditingRow(TableView&, const std::optional<IndexPath>&) {}
+  virtual IndexPath targetIndexPathForMove(TableView&, const IndexPath& from, const IndexPath& proposed) {
+    (void)from;
+    return proposed;
+  }
 };
 
 // A vertical list of rows in sections. Cells come from the data source,
@@ -157,10 +194,38 @@ class TableView : public ScrollView {
   // A tap on the row, as the touch handling (or a test) reports it.
   void userDidTapRow(const IndexPath& indexPath);
 
+  // Editing (TableEditing.cc). In editing mode every editable row shows its
+  // editing control: a tap on the minus reveals the row's trailing actions,
+  // a tap on the plus commits an insert. Swipes are off while editing.
+  bool isEditing() const { return editing_; }
+  void setEditing(bool editing, bool animated = false);
+  bool allowsSelectionDuringEditing() const { return allowsSelectionDuringEditing_; }
+  void setAllowsSelectionDuringEditing(bool a) { allowsSelectionDuringEditing_ = a; }
+  bool allowsMultipleSelectionDuringEditing() const { return allowsMultipleSelectionDuringEditing_; }
+  void setAllowsMultipleSelectionDuringEditing(bool a) { allowsMultipleSelectionDuringEditing_ = a; }
+  // A drop of a row carried by its reorder control (a drag of the grip
+  // does this through touches): asks the data source and the delegate
+  // (which may retarget), moves the row and tells the data source. Returns
+  // where it went.
+  std::optional<IndexPath> userDidMoveRow(const IndexPath& from, const IndexPath& proposed);
+
+  // Swipe actions (TableRowSwipe.cc): a sideways drag on a row reveals the
+  // delegate's leading or trailing actions; released past half of them they
+  // stay open, past 60 % of the row's width the first one is performed (a
+  // full swipe); a tap on one performs it; any other touch closes them.
+  std::optional<IndexPath> indexPathForSwipedRow() const { return swipeRow_; }
+  void closeSwipeActions();
+  std::shared_ptr<HorizontalSwipePanRecognizer> swipeGestureRecognizer();
+
   void layoutSubviews() override;
+  void didMoveToSuperview() override;
+  void touchesBegan(const std::vector<Touch>& touches) override;
+  void touchesMoved(const std::vector<Touch>& touches) override;
+  void touchesEnded(const std::vector<Touch>& touches) override;
+  void touchesCancelled(const std::vector<Touch>& touches) override;
 
  protected:
-  void contentOffsetDidChange() override { setNeedsLayout(); }
+  void contentOffsetDidChange() override;
 
  private:
   struct Section {
@@ -190,6 +255,22 @@ class TableView : public ScrollView {
   void applyUpdates(BatchUpdate update, Completion completion);
   void runCompletion(Completion completion, bool finished);
   void setCellSelected(const IndexPath& indexPath, bool selected, bool animated);
+  bool selectionAllowedNow() const { return editing_ ? allowsSelectionDuringEditing_ : allowsSelection_; }
+  bool multipleSelectionNow() const { return editing_ ? allowsMultipleSelectionDuringEditing_ : allowsMultipleSelection_; }
+  RowTouchTracker::Hooks rowTouchHooks();
+  // Editing and swipes.
+  bool isValidRow(const IndexPath& indexPath);
+  void configureEditing(TableViewCell& cell, const IndexPath& indexPath);
+  void editingControlTapped(const IndexPath& indexPath);
+  SwipeActionsConfiguration::Ptr swipeConfiguration(const IndexPath& indexPath, bool leading);
+  // +1 when the actions of that side show by moving the row right (leading
+  // ones left to right, trailing ones right to left).
+  double swipeSide(bool leading) const;
+  void openSwipe(const IndexPath& indexPath, SwipeActionsConfiguration::Ptr configuration, bool leading, double offset);
+  void moveSwipe(double offset);
+  void handleSwipePan(HorizontalSwipePanRecognizer& pan);
+  void performSwipeAction(size_t index);
+  void handleReorderPan(PanGestureRecognizer& pan, TableViewCell& cell);
 
   TableViewStyle style_;
   std::weak_ptr<TableViewDataSource> dataSource_;
@@ -202,6 +283,23 @@ class TableView : public ScrollView {
   View::Ptr tableFooterView_;
   bool allowsSelection_ = true;
   bool allowsMultipleSelection_ = false;
+  bool allowsSelectionDuringEditing_ = false;
+  bool allowsMultipleSelectionDuringEditing_ = false;
+  bool editing_ = false;
+  RowTouchTracker rowTouches_;
+  bool closingTouch_ = false;  // the touch that closes the swipe actions
+  std::optional<IndexPath> reorderFrom_;
+  double reorderStartY_ = 0;
+  std::shared_ptr<HorizontalSwipePanRecognizer> swipePan_;
+  std::optional<IndexPath> swipeRow_;
+  SwipeActionsConfiguration::Ptr swipeConfiguration_;
+  bool swipeLeading_ = false;
+  double swipeOffset_ = 0;
+  double swipeBase_ = 0;
+  // Asked for when a sideways drag starts, opened once it begins.
+  IndexPath pendingSwipeRow_;
+  SwipeActionsConfiguration::Ptr pendingSwipeConfiguration_;
+  bool pendingSwipeLeading_ = false;
 
   ReusePool<TableViewCell> cells_;
   ReusePool<TableViewHeaderFooterView> headerFooters_;

@@ -63,8 +63,12 @@ double TableViewCell::accessoryWidth() const {
 
 void TableViewCell::layoutSubviews() {
   Rect b = bounds();
-  double accessory = accessoryWidth();
-  if (contentView_) contentView_->setFrame(Rect::make(0, 0, std::max(0.0, b.width() - accessory), b.height()));
+  double lead = editingLeading();
+  double accessory = accessoryWidth() + editingTrailing() + lead;
+  if (contentView_) {
+    contentView_->setFrame(Rect::make(lead + swipeOffset_, 0, std::max(0.0, b.width() - accessory), b.height()));
+  }
+  layoutEditingViews(b);
   if (accessoryView_) {
     Size s = accessoryView_->frame().size;
     accessoryView_->setFrame(Rect::make(b.width() - kMargin - s.width, (b.height() - s.height) / 2, s.width, s.height));
@@ -92,7 +96,8 @@ void TableViewCell::layoutSubviews() {
 }
 
 Size TableViewCell::sizeThatFits(Size size) const {
-  double width = std::max(0.0, size.width - kMargin * 2 - accessoryWidth() - (imageView_ ? kImageSide + kMargin : 0));
+  double width = std::max(0.0, size.width - kMargin * 2 - accessoryWidth() - editingLeading() - editingTrailing() -
+                                   (imageView_ ? kImageSide + kMargin : 0));
   double text = textLabel_ ? textLabel_->sizeThatFits({width, 0}).height : 0;
   double detail = detailTextLabel_ ? detailTextLabel_->sizeThatFits({width, 0}).height : 0;
   double labels = style_ == TableViewCellStyle::Subtitle ? text + detail : std::max(text, detail);

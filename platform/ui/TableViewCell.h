@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -18,6 +20,10 @@ enum class TableViewCellAccessoryType : int {
   DetailButton = 4,
 };
 enum class TableViewCellSelectionStyle : int { None = 0, Blue = 1, Gray = 2, Default = 3 };
+enum class TableViewCellEditingStyle : int { None = 0, Delete = 1, Insert = 2 };
+
+class Button;
+class ContextualAction;
 
 // One row of a table. Content goes into contentView (made on first use);
 // the standard styles add a text label, a detail label and an image view.
@@ -55,12 +61,42 @@ class TableViewCell : public View {
   bool isHighlighted() const { return highlighted_; }
   virtual void setHighlighted(bool highlighted, bool animated = false) { (void)animated; highlighted_ = highlighted; }
 
+  // Editing (set by the table): the editing control (a minus or plus
+  // button) at the leading edge for rows with an editing style, a reorder
+  // control at the trailing edge for rows that move.
+  static constexpr double kEditingControlWidth = 38;
+  static constexpr double kReorderControlWidth = 38;
+  bool isEditing() const { return editing_; }
+  virtual void setEditing(bool editing, bool animated = false);
+  TableViewCellEditingStyle editingStyle() const { return editingStyle_; }
+  void setEditingStyle(TableViewCellEditingStyle style);
+  bool showsReorderControl() const { return showsReorderControl_; }
+  void setShowsReorderControl(bool shows);
+  // nullptr unless editing with a style other than None.
+  const std::shared_ptr<Button>& editingControl() const { return editingControl_; }
+  const View::Ptr& reorderControl() const { return reorderControl_; }
+  void setEditingControlHandler(std::function<void()> handler) { editingControlHandler_ = std::move(handler); }
+
+  // Swipe actions: the content moved sideways by |offset| (negative: to the
+  // left, revealing actions at the right edge) with a button per action in
+  // the room it leaves, the first nearest the edge. No actions hide them.
+  double swipeOffset() const { return swipeOffset_; }
+  void showSwipeActions(const std::vector<std::shared_ptr<ContextualAction>>& actions, double offset,
+                        std::function<void(size_t index, View& button)> onTap);
+  void hideSwipeActions();
+  // The buttons in action order.
+  const std::vector<std::shared_ptr<Button>>& swipeActionButtons() const { return swipeButtons_; }
+
   void layoutSubviews() override;
   // At least the standard row height; more when the labels need it.
   Size sizeThatFits(Size size) const override;
 
  private:
   double accessoryWidth() const;
+  double editingLeading() const;
+  double editingTrailing() const;
+  void updateEditingControls();
+  void layoutEditingViews(Rect bounds);
 
   TableViewCellStyle style_;
   std::string reuseIdentifier_;
@@ -73,6 +109,17 @@ class TableViewCell : public View {
   TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Default;
   bool selected_ = false;
   bool highlighted_ = false;
+  bool editing_ = false;
+  bool showsReorderControl_ = false;
+  TableViewCellEditingStyle editingStyle_ = TableViewCellEditingStyle::Delete;
+  std::shared_ptr<Button> editingControl_;
+  View::Ptr reorderControl_;
+  std::function<void()> editingControlHandler_;
+  double swipeOffset_ = 0;
+  View::Ptr swipeActionsView_;
+  std::vector<std::shared_ptr<Button>> swipeButtons_;
+  std::function<void(size_t index, View& button)> swipeTap_;
+  std::vector<std::shared_ptr<ContextualAction>> shownActions_;
 };
 
 // A section header or footer of a table; the table makes one for a section

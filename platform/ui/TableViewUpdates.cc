@@ -164,7 +164,7 @@ void TableView::selectRow(const std::optional<IndexPath>& indexPath, bool animat
     warn("Refusing to select " + indexPath->description() + ": no such row");
     return;
   }
-  if (!allowsMultipleSelection_) {
+  if (!multipleSelectionNow()) {
     for (const auto& p : std::set<IndexPath>(selected_)) {
       if (p != *indexPath) deselectRow(p, animated);
     }
@@ -180,11 +180,11 @@ void TableView::deselectRow(const IndexPath& indexPath, bool animated) {
 }
 
 void TableView::userDidTapRow(const IndexPath& indexPath) {
-  if (!allowsSelection_) return;
+  if (!selectionAllowedNow()) return;
   if (indexPath.item < 0 || indexPath.item >= numberOfRows(indexPath.section)) return;
   View::Ptr keep = weak_from_this().lock();
   auto d = delegate();
-  if (allowsMultipleSelection_ && selected_.count(indexPath)) {
+  if (multipleSelectionNow() && selected_.count(indexPath)) {
     auto target = d ? d->willDeselectRow(*this, indexPath) : indexPath;
     if (!target) return;
     deselectRow(*target, true);
@@ -193,7 +193,7 @@ void TableView::userDidTapRow(const IndexPath& indexPath) {
   }
   auto target = d ? d->willSelectRow(*this, indexPath) : indexPath;
   if (!target || target->item < 0 || target->item >= numberOfRows(target->section)) return;
-  if (!allowsMultipleSelection_) {
+  if (!multipleSelectionNow()) {
     for (const auto& p : std::set<IndexPath>(selected_)) {
       if (p == *target) continue;
       auto other = d ? d->willDeselectRow(*this, p) : p;

@@ -4,7 +4,9 @@ namespace platform::ui {
 
 void TextView::setText(std::string text) {
   text_ = std::move(text);
+  attributedText_.reset();
   selectedRange_ = {utf16UnitCount(text_), 0};
+  textGeometryChanged();
 }
 
 void TextView::setEditable(bool editable) {
@@ -50,6 +52,8 @@ bool TextView::replaceText(TextRange range, const std::string& replacement) {
   if (auto d = delegate(); d && !d->shouldChangeText(*this, r, replacement)) return false;
   r = clampedRange(text_, r);
   text_ = replacingCharacters(text_, r, replacement);
+  replaceAttributedCharacters(r, replacement);
+  textGeometryChanged();
   selectedRange_ = {r.location + utf16UnitCount(replacement), 0};
   if (auto d = delegate()) d->textViewDidChange(*this);
   return true;

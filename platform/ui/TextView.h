@@ -42,15 +42,26 @@ class TextView : public ScrollView, public KeyInput {
   const char* typeName() const override { return "TextView"; }
 
   const std::string& text() const { return text_; }
+  // Plain text; drops any attributes.
   void setText(std::string text);
+  // The text with its attributes (TextViewText.cc); plain text comes back
+  // with the view's font and colour. Setting it also sets the text. Edits
+  // keep the attributes around them; typed text takes those of the
+  // character before it. Attributes left unset are measured with the view's
+  // font and alignment.
+  AttributedString attributedText() const;
+  void setAttributedText(const AttributedString& text);
   const Font& font() const { return font_; }
-  void setFont(Font font) { font_ = std::move(font); }
+  void setFont(Font font);
   const std::optional<Color>& textColor() const { return textColor_; }
   void setTextColor(std::optional<Color> color) { textColor_ = std::move(color); }
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment a) { alignment_ = a; }
   EdgeInsets textContainerInset() const { return textContainerInset_; }
-  void setTextContainerInset(EdgeInsets insets) { textContainerInset_ = insets; }
+  void setTextContainerInset(EdgeInsets insets) {
+    textContainerInset_ = insets;
+    textGeometryChanged();
+  }
 
   bool isEditable() const { return editable_; }
   void setEditable(bool editable);
@@ -78,8 +89,27 @@ class TextView : public ScrollView, public KeyInput {
 
   void touchesEnded(const std::vector<Touch>& touches) override;
 
+  // Measuring with the text engine, as labels do: the text wraps at the
+  // bounds' width less the container inset and lineFragmentPadding a side.
+  static constexpr double lineFragmentPadding = 5;
+  text::TextLayout textLayout() const;
+  // The size that shows all the text at |size|'s width (unwrapped without
+  // one), insets included.
+  Size sizeThatFits(Size size) const override;
+  // Only without scrolling does the text give the view a natural size.
+  Size intrinsicContentSize() const override;
+  // The content size follows the text.
+  void layoutSubviews() override;
+
  private:
+  AttributedString measuredText() const;
+  text::TextContainer container(double width) const;
+  void textGeometryChanged();
+  // Keeps the attributed text in step with an edit of |range| (clamped).
+  void replaceAttributedCharacters(TextRange range, const std::string& replacement);
+
   std::string text_;
+  std::optional<AttributedString> attributedText_;
   Font font_ = Font::systemFont(12);
   std::optional<Color> textColor_;
   TextAlignment alignment_ = TextAlignment::Natural;

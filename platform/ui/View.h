@@ -205,6 +205,14 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   LayoutYAxisAnchor centerYAnchor() const { return yAnchor(LayoutAttribute::CenterY); }
   LayoutDimension widthAnchor() const { return LayoutDimension(layoutItem(), LayoutAttribute::Width); }
   LayoutDimension heightAnchor() const { return LayoutDimension(layoutItem(), LayoutAttribute::Height); }
+  // The baselines of the first and last lines of text (BaselineAnchors.cc).
+  // Constraints on them follow changes of the text at each layout pass.
+  LayoutYAxisAnchor firstBaselineAnchor() const { return yAnchor(LayoutAttribute::FirstBaseline); }
+  LayoutYAxisAnchor lastBaselineAnchor() const { return yAnchor(LayoutAttribute::LastBaseline); }
+  // Where the baselines sit in the frame; a view without text has both at
+  // its bottom.
+  virtual BaselinePosition firstBaselinePosition() const { return {}; }
+  virtual BaselinePosition lastBaselinePosition() const { return {}; }
   // Guides owned by this view (created on first use for the system ones).
   std::shared_ptr<LayoutGuide> layoutMarginsGuide() const;
   std::shared_ptr<LayoutGuide> safeAreaLayoutGuide() const;

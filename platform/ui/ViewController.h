@@ -135,6 +135,13 @@ class ViewController : public Responder,
   void setModalPresentationCapturesStatusBarAppearance(bool c) { capturesStatusBarAppearance_ = c; }
   bool isModalInPresentation() const { return modalInPresentation_; }
   void setModalInPresentation(bool modal) { modalInPresentation_ = modal; }
+  // Presentations over the current context (CurrentContext,
+  // OverCurrentContext) made by this controller or its descendants cover
+  // this controller's view and are presented by it; without such an
+  // ancestor they go to the root of the containment tree
+  // (PresentationContext.cc).
+  bool definesPresentationContext() const { return definesPresentationContext_; }
+  void setDefinesPresentationContext(bool defines) { definesPresentationContext_ = defines; }
   // Held weakly, as on the platform: keep the delegate alive elsewhere.
   std::shared_ptr<ViewControllerTransitioningDelegate> transitioningDelegate() const {
     return transitioningDelegate_.lock();
@@ -250,6 +257,10 @@ class ViewController : public Responder,
   friend class Window;
 
   Ptr presentationContext();
+  // The controller that presents |controller| for this one: the nearest
+  // ancestor defining the context for the current-context styles, else the
+  // root of the containment tree.
+  Ptr presentingContextFor(const ViewController& controller);
   void deliverTraitChangeIfNeeded();
   // Children whose views are outside this controller's view tree, and a
   // presented controller whose view is not in a window.
@@ -272,6 +283,7 @@ class ViewController : public Responder,
   ModalPresentationStyle modalPresentationStyle_ = ModalPresentationStyle::Automatic;
   bool capturesStatusBarAppearance_ = false;
   bool modalInPresentation_ = false;
+  bool definesPresentationContext_ = false;
   std::weak_ptr<ViewControllerTransitioningDelegate> transitioningDelegate_;
   std::shared_ptr<PresentationController> presentationController_;
 

@@ -69,7 +69,7 @@ void ViewController::present(const Ptr& controller, bool animated, Completion co
     warn("Attempt to present a null view controller");
     return;
   }
-  Ptr context = presentationContext();
+  Ptr context = presentingContextFor(*controller);
   if (context->presented_) {
     warn(std::string("Attempt to present ") + controller->typeName() + " on " + context->typeName() +
          " which is already presenting " + context->presented_->typeName());
@@ -91,10 +91,13 @@ void ViewController::present(const Ptr& controller, bool animated, Completion co
 }
 
 void ViewController::dismiss(bool animated, Completion completion) {
+  // The nearest controller up the containment chain that presents something
+  // (a context-defining ancestor may present below the root).
+  for (Ptr c = shared_from_this(); c; c = c->parent()) {
+    if (c->presented_) return PresentationTransition::dismiss(c, animated, std::move(completion));
+  }
   Ptr context = presentationContext();
-  if (context->presented_) {
-    PresentationTransition::dismiss(context, animated, std::move(completion));
-  } else if (auto presenter = context->presenting_.lock()) {
+  if (auto presenter = context->presenting_.lock()) {
     PresentationTransition::dismiss(presenter, animated, std::move(completion));
   } else if (completion) {
     // Nothing to dismiss; the caller still hears back, as after a dismissal.

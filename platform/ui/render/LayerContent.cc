@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/ui/render/TextDrawing.h"
+#include "platform/ui/render/LayoutDrawing.h"
 
 namespace platform::ui::render {
 namespace {
@@ -115,27 +115,41 @@ void drawGradient(GraphicsContext& context, const GradientLayer& layer) {
   cairo_pattern_destroy(pattern);
 }
 
+// A text layer's string, laid out by the text library in the layer's bounds
+// from their top: one line cut with an ellipsis, or wrapped.
 void drawTextLayer(GraphicsContext& context, const TextLayer& layer) {
-  TextDrawingRequest request;
-  request.text = layer.string;
-  request.pointSize = layer.fontSize;
-  request.color = layer.foregroundColor;
-  request.maxLines = layer.wrapped ? 0 : 1;
+  if (layer.string.empty() || !(layer.fontSize > 0) || !std::isfinite(layer.fontSize)) return;
+  text::TextContainer container;
+  container.size = layer.bounds.size;
+  container.defaultFont = Font::systemFont(std::min(layer.fontSize, 1000.0));
+  container.maximumNumberOfLines = layer.wrapped ? 0 : 1;
+  container.defaultParagraphStyle.lineBreakMode = layer.wrapped ? LineBreakMode::WordWrap : LineBreakMode::TruncateTail;
   switch (layer.alignment) {
     case TextLayerAlignment::Center:
-      request.horizontal = TextHorizontal::Center;
+      container.defaultParagraphStyle.alignment = TextAlignment::Center;
       break;
     case TextLayerAlignment::Right:
-      request.horizontal = TextHorizontal::Right;
+      container.defaultParagraphStyle.alignment = TextAlignment::Right;
       break;
     case TextLayerAlignment::Left:
-      request.horizontal = TextHorizontal::Left;
+      container.defaultParagraphStyle.alignment = TextAlignment::Left;
       break;
     case TextLayerAlignment::Natural:
-      request.horizontal = context.isRightToLeft() ? TextHorizontal::Right : TextHorizontal::Left;
+      container.defaultParagraphStyle.alignment = TextAlignment::Natural;
       break;
   }
-  drawText(context.cairo(), request, layer.bounds);
+  const AttributedString string(layer.string);
+  LayoutDrawingStyle style;
+  style.font = container.defaultFont;
+  style.color = layer.foregroundColor;
+  const Rect b = layer.bounds;
+  if (context.isRightToLeft() && layer.alignment == TextLayerAlignment::Natural) {
+    style.mirrorNaturalLinesWithin = b.width();
+  }
+  context.saveState();
+  context.clip(Path::rect(b));
+  drawTextLayout(context, string, text::layoutText(string, container), b.origin, style);
+  context.restoreState();
 }
 
 }  // namespace

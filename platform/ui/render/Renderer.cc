@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Animation.h"
+#include "platform/ui/AnimationLayer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutTypes.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/render/ImageViewDrawing.h"
 #include "platform/ui/render/LayerContent.h"
 #include "platform/ui/render/ShadowBlur.h"
-#include "platform/ui/render/TextDrawing.h"
+#include "platform/ui/render/LayoutDrawing.h"
 
 namespace platform::ui::render {
 namespace {
@@ -22,7 +24,8 @@ constexpr double kInvisibleAlpha = 0.01;
 double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
 // One node of the tree: a view's layer (geometry from the view) or a
-// standalone layer.
+// standalone layer, with the values it presents now: while an animation
+// runs, the animated ones.
 struct Node {
   const Layer& layer;
   const View* view;
@@ -31,12 +34,15 @@ struct Node {
   double alpha;
   bool hidden;
   std::optional<Color> background;
+  AffineTransform transform;
 };
 
 Node nodeFor(const View& view) {
   const Layer& layer = view.layer();
-  const Rect frame = view.frame();
-  std::optional<Color> background = view.backgroundColor();
+  const bool animating = AnimationStore::shared().hasAnimations(&layer);
+  const ViewPresentation shown = animating ? presentation(view) : ViewPresentation{};
+  const Rect frame = animating ? shown.frame : view.frame();
+  std::optional<Color> background = animating ? shown.backgroundColor : view.backgroundColor();
   if (background) {
     background = background->resolved(view.traitCollection());
   } else {
@@ -44,43 +50,57 @@ Node nodeFor(const View& view) {
   }
   return Node{layer,
               &view,
-              view.bounds(),
+              animating ? shown.bounds : view.bounds(),
               {frame.minX() + layer.anchorPoint.x * frame.width(), frame.minY() + layer.anchorPoint.y * frame.height()},
-              view.alpha() * layer.opacity,
+              (animating ? shown.alpha : view.alpha()) * layer.opacity,
               view.isHidden() || layer.hidden,
-              background};
+              background,
+              animating ? shown.transform : layer.transform};
 }
 
 Node nodeFor(const Layer& layer) {
-  return Node{layer, nullptr, layer.bounds, layer.position, layer.opacity, layer.hidden, layer.backgroundColor};
-}
-
-TextHorizontal horizontalFor(TextAlignment alignment, bool rtl) {
-  switch (alignment) {
-    case TextAlignment::Center:
-      return TextHorizontal::Center;
-    case TextAlignment::Right:
-      return TextHorizontal::Right;
-    case TextAlignment::Left:
-      return TextHorizontal::Left;
-    case TextAlignment::Justified:
-    case TextAlignment::Natural:
-      break;
+  Node node{layer, nullptr, layer.bounds, layer.position, layer.opacity, layer.hidden, layer.backgroundColor,
+            layer.transform};
+  if (!AnimationStore::shared().hasAnimations(&layer)) return node;
+  if (auto v = presentationValue(layer, "position"); v && std::holds_alternative<Point>(*v)) {
+    node.position = std::get<Point>(*v);
   }
-  return rtl ? TextHorizontal::Right : TextHorizontal::Left;
+  if (auto v = presentationValue(layer, "bounds"); v && std::holds_alternative<Rect>(*v)) {
+    node.bounds = std::get<Rect>(*v);
+  }
+  if (auto v = presentationValue(layer, "opacity"); v && std::holds_alternative<double>(*v)) {
+    node.alpha = std::get<double>(*v);
+  }
+  if (auto v = presentationValue(layer, "backgroundColor"); v && std::holds_alternative<Color>(*v)) {
+    node.background = std::get<Color>(*v);
+  }
+  return node;
 }
 
+// The label's text as its textLayout() places it, centred vertically in
+// its bounds like the platform's labels.
 void drawLabelText(GraphicsContext& context, const Label& label) {
-  TextDrawingRequest request;
-  request.text = label.text();
-  request.pointSize = label.font().pointSize;
-  request.bold = label.font().weight >= FontWeight::Semibold || label.font().name.find("Bold") != std::string::npos;
-  request.italic = label.font().italic;
-  request.color = label.textColor().value_or(Color::black()).resolved(label.traitCollection());
-  request.horizontal = horizontalFor(label.textAlignment(), context.isRightToLeft());
-  request.placement = TextPlacement::CenteredVertically;
-  request.maxLines = std::max(0, label.numberOfLines());
-  drawText(context.cairo(), request, label.bounds());
+  if (label.text().empty() && !label.attributedText()) return;
+  AttributedString shown = label.attributedText() ? *label.attributedText() : AttributedString(label.text());
+  LayoutDrawingStyle style;
+  style.font = label.font();
+  const double factor = label.actualScaleFactor();
+  if (factor != 1) {
+    shown = text::scaledText(shown, factor);
+    style.font = style.font.withSize(style.font.pointSize * factor);
+  }
+  style.color = label.textColor().value_or(Color::black());
+  style.traits = label.traitCollection();
+  const text::TextLayout layout = label.textLayout();
+  const Rect b = label.bounds();
+  if (context.isRightToLeft() && label.textAlignment() == TextAlignment::Natural) {
+    style.mirrorNaturalLinesWithin = b.width();
+  }
+  const double top = b.minY() + std::max(0.0, (b.height() - layout.size().height) / 2);
+  context.saveState();
+  context.clip(Path::rect(b));
+  drawTextLayout(context, shown, layout, {b.minX(), top}, style);
+  context.restoreState();
 }
 
 void drawNode(GraphicsContext& context, const Node& node);
@@ -150,7 +170,7 @@ void drawNode(GraphicsContext& context, const Node& node) {
   }
   context.saveState();
   context.translate(finiteOr(node.position.x, 0), finiteOr(node.position.y, 0));
-  if (!context.concat(layer.transform)) {
+  if (!context.concat(node.transform)) {
     context.restoreState();
     return;
   }

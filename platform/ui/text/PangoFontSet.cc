@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <set>
 
@@ -118,21 +120,83 @@ Face systemFace(bool bold) {
   return face;
 }
 
+// The faces of the set and the extra names of registered files, changed
+// only when a file is registered.
+struct FaceSet {
+  std::mutex mutex;
+  std::vector<Face> faces;
+  bool loaded = false;
+  std::map<std::string, std::string> aliases;  // extra name -> PostScript name
+  std::set<std::string> files;
+};
+
+FaceSet& faceSet() {
+  static FaceSet set;
+  return set;
+}
+
+// The PostScript name of the first face in |path|; empty when the file is
+// not a font.
+std::string firstFaceName(const std::string& path) {
+  int count = 0;
+  FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
+  if (!pattern) return {};
+  std::string name = fcString(pattern, FC_POSTSCRIPT_NAME);
+  FcPatternDestroy(pattern);
+  return name;
+}
+
 }  // namespace
 
-const std::vector<Face>& faces() {
-  static const std::vector<Face> all = loadFaces();
-  return all;
+std::vector<Face> faces() {
+  FaceSet& set = faceSet();
+  std::lock_guard<std::mutex> lock(set.mutex);
+  if (!set.loaded) {
+    set.faces = loadFaces();
+    set.loaded = true;
+  }
+  return set.faces;
+}
+
+bool registerFontFile(const std::string& path, const std::string& name) {
+  std::string postScriptName = firstFaceName(path);
+  if (postScriptName.empty()) {
+    warn("Text: \"" + path + "\" is not a font file; \"" + name + "\" stays unknown");
+    return false;
+  }
+  FaceSet& set = faceSet();
+  std::lock_guard<std::mutex> lock(set.mutex);
+  if (!set.files.count(path)) {
+    if (!FcConfigAppFontAddFile(ownConfig(), reinterpret_cast<const FcChar8*>(path.c_str()))) {
+      warn("Text: fontconfig refused \"" + path + "\"");
+      return false;
+    }
+    set.files.insert(path);
+    set.faces = loadFaces();
+    set.loaded = true;
+    // Pango keeps its own caches of the configuration's fonts.
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(pango_context_get_font_map(sharedContext())));
+  }
+  set.aliases[name] = postScriptName;
+  return true;
 }
 
 std::optional<Face> findFace(const std::string& name) {
   if (name == "System") return systemFace(false);
   if (name == "System-Bold") return systemFace(true);
-  for (const Face& f : faces()) {
-    if (f.postScriptName == name || f.fullName == name) return f;
+  std::vector<Face> all = faces();
+  std::string wanted = name;
+  {
+    FaceSet& set = faceSet();
+    std::lock_guard<std::mutex> lock(set.mutex);
+    auto alias = set.aliases.find(name);
+    if (alias != set.aliases.end()) wanted = alias->second;
+  }
+  for (const Face& f : all) {
+    if (f.postScriptName == wanted || f.fullName == wanted) return f;
   }
   // A family name stands for its regular face.
-  for (const Face& f : faces()) {
+  for (const Face& f : all) {
     if (f.family == name && f.weight == PANGO_WEIGHT_NORMAL && f.slant == PANGO_STYLE_NORMAL &&
         f.stretch == PANGO_STRETCH_NORMAL) {
       return f;

@@ -23,8 +23,8 @@ struct Face {
   PangoStretch stretch = PANGO_STRETCH_NORMAL;
 };
 
-// Faces of the set, loaded once.
-const std::vector<Face>& faces();
+// Faces of the set: the DejaVu faces, then those of registered files.
+std::vector<Face> faces();
 std::optional<Face> findFace(const std::string& name);
 // The shared context (main thread only): unhinted metrics, unrounded glyph
 // positions, so widths are exact and repeatable.
