@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/strings/percent_encoding.h"
 #include "platform/network/HttpMessage.h"
 
 namespace {
@@ -147,20 +148,8 @@ std::optional<std::string> OIVTelUrlWithNumber(std::string_view number) { return
 std::optional<std::string> OIVTelPromptUrlWithNumber(std::string_view number) { return telURL("telprompt:", number); }
 
 std::string OIVURLPercentEncodeQuery(std::string_view text) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    // The URL-query allowed set: unreserved, sub-delims, ":", "@", "/", "?".
-    if (std::isalnum(u) || std::strchr("-._~!$&'()*+,;=:@/?", c) != nullptr) {
-      if (c != '\0') {
-        out.push_back(c);
-        continue;
-      }
-    }
-    out.push_back('%');
-    out.push_back(kHex[u >> 4]);
-    out.push_back(kHex[u & 0xF]);
-  }
-  return out;
+  // The URL-query allowed set: unreserved, sub-delims, ":", "@", "/", "?".
+  return strings::PercentEncode(text, [](unsigned char c) {
+    return strings::IsUrlUnreserved(c) || (c != '\0' && std::strchr("!$&'()*+,;=:@/?", c) != nullptr);
+  });
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/strings/percent_encoding.h"
 #include "platform/network/HttpMessage.h"
 
 namespace VantrelRelease {
@@ -15,28 +16,6 @@ Error invalidURL(std::string reason) {
   return Error(kErrorDomain, VantrelReleaseErrorInvalidURL, {{"NSLocalizedDescription", std::move(reason)}});
 }
 
-bool isUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
-}
-
-// One path segment: everything but the unreserved characters is escaped, so
-// the text can neither leave its segment nor the path.
-std::string percentEncodeSegment(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (isUnreserved(c)) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0xF]);
-    }
-  }
-  return out;
-}
-
 URLResult buildURL(const char* basePath, std::string_view release, std::optional<Campaign> campaign) {
   if (release.empty() || release == "." || release == "..") {
     return {std::nullopt, invalidURL("The release \"" + std::string(release) + "\" does not name a release folder.")};
@@ -47,7 +26,7 @@ URLResult buildURL(const char* basePath, std::string_view release, std::optional
   if (!origin || origin->scheme != "https" || !(origin->pathAndQuery.empty() || origin->pathAndQuery == "/")) {
     return {std::nullopt, invalidURL("The effects host \"" + host + "\" is not an HTTPS origin.")};
   }
-  std::string url = host + basePath + percentEncodeSegment(release);
+  std::string url = host + basePath + strings::PercentEncodeUnreserved(release);
   if (campaign) {
     if (url.back() != '/') url.push_back('/');
     url += campaignRawValue(*campaign);

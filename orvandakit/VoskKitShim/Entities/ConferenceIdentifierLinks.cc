@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "base/strings/percent_encoding.h"
 #include "orvandakit/Common/Log/OrvandaLog.h"
 
 namespace {
@@ -47,20 +48,11 @@ const T* linksCase(const CI& identifier) {
 }  // namespace
 
 std::string ConferenceIdentifierEncodedCode(std::string_view code) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(code.size());
-  for (unsigned char c : code) {
-    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-    if (kept) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0xF]);
-    }
-  }
-  return out;
+  // Letters, digits and "-" only: nothing in a code may end the path or
+  // start a query or fragment.
+  return strings::PercentEncode(code, [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+  });
 }
 
 std::string MeetingWebAddress() {

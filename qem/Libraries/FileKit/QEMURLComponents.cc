@@ -1,3 +1,4 @@
+#include "base/strings/percent_encoding.h"
 #include "qem/Libraries/FileKit/QEMURLComponents.h"
 
 #include <cctype>
@@ -80,24 +81,12 @@ std::optional<std::string> QEMPercentDecode(std::string_view text) {
 }
 
 std::string QEMPercentEncodeQueryComponent(std::string_view text) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    // "&", "=", "+" and "#" separate or change the meaning of items; they are
-    // always escaped.
-    bool keep = isUnreserved(c) || c == '!' || c == '$' || c == '\'' || c == '(' || c == ')' || c == '*' ||
-                c == ',' || c == ';' || c == ':' || c == '@' || c == '/' || c == '?';
-    if (keep) {
-      out.push_back(c);
-    } else {
-      auto byte = static_cast<unsigned char>(c);
-      out.push_back('%');
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0x0F]);
-    }
-  }
-  return out;
+  // "&", "=", "+" and "#" separate or change the meaning of items; they are
+  // always escaped.
+  return strings::PercentEncode(text, [](unsigned char c) {
+    return strings::IsUrlUnreserved(c) || c == '!' || c == '$' || c == '\'' || c == '(' || c == ')' || c == '*' ||
+           c == ',' || c == ';' || c == ':' || c == '@' || c == '/' || c == '?';
+  });
 }
 
 std::string QEMQueryStringFromItems(const std::vector<QEMURLQueryItem>& items) {
