@@ -12,6 +12,7 @@ packages=(
   libcurl4-openssl-dev libsqlite3-dev libjsoncpp-dev libicu-dev libphonenumber-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libpango1.0-dev libcairo2-dev libpng-dev fonts-dejavu-core
+  fonts-inter
 )
 # `make fuzz` (install.sh --fuzz) also needs clang and its runtime, which
 # holds libFuzzer; `make test` does not.

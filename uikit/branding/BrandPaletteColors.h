@@ -2,35 +2,152 @@
 
 #include "platform/ui/Color.h"
 
-// The brand palette: one function per colour, each answering a new opaque
-// colour of that value (the function name carries its #RRGGBB).
+// The reference palette tokens: one function per colour, each answering a new
+// opaque colour of that value (the function name carries its #RRGGBB). The
+// list holds the 90 tints of the brand palettes, black, white, the near-black
+// #050505 and the reference palette of the third-generation system tokens.
+#define BRAND_PALETTE_COLOR_LIST(X) \
+  X(000000) \
+  X(001D35) \
+  X(003355) \
+  X(004A77) \
+  X(00639B) \
+  X(007B83) \
+  X(041E49) \
+  X(047DB7) \
+  X(050505) \
+  X(062E6F) \
+  X(072711) \
+  X(0842A0) \
+  X(098591) \
+  X(0A3818) \
+  X(0B57D0) \
+  X(0D652D) \
+  X(0F5223) \
+  X(129EAF) \
+  X(12B5CB) \
+  X(137333) \
+  X(146C2E) \
+  X(174EA6) \
+  X(185ABC) \
+  X(188038) \
+  X(1967D2) \
+  X(198639) \
+  X(1A73E8) \
+  X(1B6EF3) \
+  X(1E8E3E) \
+  X(1F1F1F) \
+  X(202124) \
+  X(24C1E0) \
+  X(303030) \
+  X(34A853) \
+  X(3C4043) \
+  X(410E0B) \
+  X(4285F4) \
+  X(444746) \
+  X(474747) \
+  X(4C8DF6) \
+  X(4ECDE6) \
+  X(5BB974) \
+  X(5C5F5E) \
+  X(5E5E5E) \
+  X(5F6368) \
+  X(601410) \
+  X(669DF6) \
+  X(681DA8) \
+  X(6DD58C) \
+  X(747775) \
+  X(757575) \
+  X(7627BB) \
+  X(78D9EC) \
+  X(7FCFFF) \
+  X(80868B) \
+  X(81C995) \
+  X(8430CE) \
+  X(8AB4F8) \
+  X(8C1D18) \
+  X(8E918F) \
+  X(8F8F8F) \
+  X(9334E6) \
+  X(9AA0A6) \
+  X(9C166B) \
+  X(A142F4) \
+  X(A1E4F2) \
+  X(A50E0E) \
+  X(A8C7FA) \
+  X(A8DAB5) \
+  X(A9ACAA) \
+  X(ABABAB) \
+  X(AECBFA) \
+  X(AF5CF7) \
+  X(B06000) \
+  X(B31412) \
+  X(B3261E) \
+  X(B80672) \
+  X(BDC1C6) \
+  X(C26401) \
+  X(C2E7FF) \
+  X(C4C7C5) \
+  X(C4EED0) \
+  X(C5221F) \
+  X(C58AF9) \
+  X(C7C7C7) \
+  X(CBF0F8) \
+  X(CEEAD6) \
+  X(D01884) \
+  X(D2E3FC) \
+  X(D3E3FD) \
+  X(D56E0C) \
+  X(D7AEFB) \
+  X(D93025) \
+  X(DADCE0) \
+  X(DC362E) \
+  X(E1E3E1) \
+  X(E37400) \
+  X(E3E3E3) \
+  X(E4F7FB) \
+  X(E52592) \
+  X(E6F4EA) \
+  X(E8710A) \
+  X(E8EAED) \
+  X(E8F0FE) \
+  X(E9D2FD) \
+  X(EA4335) \
+  X(EA8600) \
+  X(EE675C) \
+  X(F1F3F4) \
+  X(F28B82) \
+  X(F29900) \
+  X(F2B8B5) \
+  X(F2F2F2) \
+  X(F3E8FD) \
+  X(F439A0) \
+  X(F6AEA9) \
+  X(F8F9FA) \
+  X(F9AB00) \
+  X(F9DEDC) \
+  X(FA7B17) \
+  X(FA903E) \
+  X(FAD2CF) \
+  X(FBA9D6) \
+  X(FBBC04) \
+  X(FCAD70) \
+  X(FCC934) \
+  X(FCE8E6) \
+  X(FDC69C) \
+  X(FDCFE8) \
+  X(FDD663) \
+  X(FDE293) \
+  X(FDE7F3) \
+  X(FDFCFB) \
+  X(FEDFC8) \
+  X(FEEFC3) \
+  X(FEEFE3) \
+  X(FEF7E0) \
+  X(FF63B8) \
+  X(FF8BCB) \
+  X(FFFFFF)
 
-platform::ui::Color BrandPaletteColor000000();
-platform::ui::Color BrandPaletteColor174EA6();
-platform::ui::Color BrandPaletteColor185ABC();
-platform::ui::Color BrandPaletteColor1A73E8();
-platform::ui::Color BrandPaletteColor202124();
-platform::ui::Color BrandPaletteColor3C4043();
-platform::ui::Color BrandPaletteColor4285F4();
-platform::ui::Color BrandPaletteColor5F6368();
-platform::ui::Color BrandPaletteColor669DF6();
-platform::ui::Color BrandPaletteColor81C995();
-platform::ui::Color BrandPaletteColor8AB4F8();
-platform::ui::Color BrandPaletteColor9AA0A6();
-platform::ui::Color BrandPaletteColorA50E0E();
-platform::ui::Color BrandPaletteColorAECBFA();
-platform::ui::Color BrandPaletteColorB06000();
-platform::ui::Color BrandPaletteColorB31412();
-platform::ui::Color BrandPaletteColorBDC1C6();
-platform::ui::Color BrandPaletteColorD2E3FC();
-platform::ui::Color BrandPaletteColorD93025();
-platform::ui::Color BrandPaletteColorDADCE0();
-platform::ui::Color BrandPaletteColorE8EAED();
-platform::ui::Color BrandPaletteColorE8F0FE();
-platform::ui::Color BrandPaletteColorEA4335();
-platform::ui::Color BrandPaletteColorF28B82();
-platform::ui::Color BrandPaletteColorF6AEA9();
-platform::ui::Color BrandPaletteColorF8F9FA();
-platform::ui::Color BrandPaletteColorFDD663();
-platform::ui::Color BrandPaletteColorFDE293();
-platform::ui::Color BrandPaletteColorFFFFFF();
+#define BRAND_DECLARE_PALETTE_COLOR(hex) platform::ui::Color BrandPaletteColor##hex();
+BRAND_PALETTE_COLOR_LIST(BRAND_DECLARE_PALETTE_COLOR)
+#undef BRAND_DECLARE_PALETTE_COLOR

@@ -2,21 +2,13 @@
 
 #include "platform/ui/Font.h"
 #include "platform/ui/TraitCollection.h"
+#include "uikit/branding/ZintraFontLoader.h"
 
-// The brand sans family, by weight.
-struct ZintraSansBold {
-  static platform::ui::Font fontOfSize(double points) { return platform::ui::Font::named("ZintraSans-Bold", points); }
-};
-struct ZintraSansMedium {
-  static platform::ui::Font fontOfSize(double points) {
-    return platform::ui::Font::named("ZintraSans-Medium", points);
-  }
-};
-struct ZintraSansRegular {
-  static platform::ui::Font fontOfSize(double points) {
-    return platform::ui::Font::named("ZintraSans-Regular", points);
-  }
-};
+// The brand sans faces come from the font loader, which falls back to the
+// system font when the program's font files are missing.
+using uikit::branding::ZintraSansBold;
+using uikit::branding::ZintraSansMedium;
+using uikit::branding::ZintraSansRegular;
 
 // Text styles whose metrics scale fonts for the preferred content size.
 enum class QEMFontTextStyle { Headline, LargeTitle, Body };

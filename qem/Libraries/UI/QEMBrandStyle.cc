@@ -38,19 +38,6 @@ Color QEMBrandGreyColor() {
                         Color::fromHex(0xBDC1C6));
 }
 
-Color vqdc_colorWithTraitCollection(const Color& color, const TraitCollection& traits, double elevation,
-                                    bool lightenColorByElevation) {
-  if (!lightenColorByElevation) return color;
-  Color resolved = color.resolved(traits);
-  if (!traits.isDark() || !(elevation > 0)) return resolved;
-  // A white overlay that grows with the elevation, as surfaces in the dark
-  // style are lit from above.
-  const double overlay = (4.5 * std::log(elevation + 1) + 2) / 100;
-  auto blend = [overlay](double c) { return c * (1 - overlay) + overlay; };
-  return Color(blend(resolved.redComponent()), blend(resolved.greenComponent()), blend(resolved.blueComponent()),
-               resolved.alphaComponent());
-}
-
 void vqdc_applyBrandV064(platform::ui::NavigationController& navigationController) {
   const Color tint = QEMBrandBlueColor();
   const Color titleColor = Color::dynamic(Color::fromHex(0x202124), Color::fromHex(0xF8F9FA));

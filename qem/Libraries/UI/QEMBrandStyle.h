@@ -4,18 +4,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TraitCollection.h"
+#include "uikit/branding/BrandElevationColors.h"  // vqdc_colorWithTraitCollection
 
 // The brand blue of bars: light #1A73E8 (high contrast #185ABC), dark
 // #8AB4F8 (high contrast #AECBFA).
 platform::ui::Color QEMBrandBlueColor();
 // The brand grey of unselected bottom-bar items.
 platform::ui::Color QEMBrandGreyColor();
-
-// When |lightenColorByElevation|: |color| resolved for |traits|, lighter the
-// higher |elevation| is in the dark style; otherwise |color| itself.
-platform::ui::Color vqdc_colorWithTraitCollection(const platform::ui::Color& color,
-                                                  const platform::ui::TraitCollection& traits, double elevation,
-                                                  bool lightenColorByElevation);
 
 // The navigation-bar brand style: brand tint, title colours and fonts, a
 // standard appearance with the default background and a transparent

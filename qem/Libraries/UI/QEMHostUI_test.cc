@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/bundle/MainBundle.h"
+
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
@@ -18,6 +22,16 @@ using platform::ui::UserInterfaceLevel;
 using platform::ui::UserInterfaceStyle;
 
 namespace {
+
+// Brand faces load from the program's resources in the build tree; the
+// loader reads the directory once, so it is set before any test runs.
+class BrandFontResources : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    platform::bundle::MainBundle::setMainResourcesDirectory(std::filesystem::path(ORVANDA_RESOURCES_DIR));
+  }
+};
+::testing::Environment* const kBrandFontResources = ::testing::AddGlobalTestEnvironment(new BrandFontResources);
 
 TraitCollection traits(UserInterfaceStyle style, bool highContrast = false,
                        UserInterfaceLevel level = UserInterfaceLevel::Base) {

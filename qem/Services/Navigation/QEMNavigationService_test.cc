@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/bundle/MainBundle.h"
+
 #include "app/PubSub/PHSBlockChannel.h"
 #include "app/ServiceRegistry/SRLBindings.h"
 #include "app/ServiceRegistry/SRLBindingsModule.h"
@@ -22,6 +26,16 @@ using platform::ui::ViewController;
 using Stack = std::vector<ViewController::Ptr>;
 
 namespace {
+
+// Brand faces load from the program's resources in the build tree; the
+// loader reads the directory once, so it is set before any test runs.
+class BrandFontResources : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    platform::bundle::MainBundle::setMainResourcesDirectory(std::filesystem::path(ORVANDA_RESOURCES_DIR));
+  }
+};
+::testing::Environment* const kBrandFontResources = ::testing::AddGlobalTestEnvironment(new BrandFontResources);
 
 class PrefersModal : public QEMTestScreen, public OIVNavigationDestination {
  public:

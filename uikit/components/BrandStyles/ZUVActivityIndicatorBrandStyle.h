@@ -1,0 +1,6 @@
+#pragma once
+
+class ZUVActivityIndicator;
+
+// One brand colour (the primary) for every turn of the indicator.
+void vqdc_applyBrandMonochromaticStyle(ZUVActivityIndicator& indicator);
