@@ -17,6 +17,7 @@
 #include "app/ServiceRegistry/SRLBindingsModule.h"
 #include "app/ServiceRegistry/SRLServiceLookup.h"
 #include "flags/Marrowick/Crash/MarrowickWipeoutHandler.h"
+#include "orvandakit/Clients/Qem/AppRouter/CallsAppRouterBindings.h"
 #include "orvandakit/Clients/Qem/Settings/AccountSettingsImpl.h"
 #include "orvandakit/Clients/Qem/Settings/VoskSettingsProviderImpl.h"
 #include "orvandakit/Services/Badge/CallGuestBadgeServiceImpl.h"
@@ -25,6 +26,7 @@
 #include "orvandakit/Common/UI/ColorScheme/ColorSchemeImpl.h"
 #include "orvandakit/Services/CallContextService/Implementation/CallContextServiceImpl.h"
 #include "orvandakit/Services/PronounsManager/PronounsManagerImpl.h"
+#include "orvandakit/UI/AlertUIService/AlertUIServiceImpl.h"
 #include "orvandakit/Services/DeviceExperimentsService/TUODeviceExperimentsServiceImpl.h"
 #include "orvandakit/Services/Experiments/HostExperimentsServiceOptions.h"
 #include "orvandakit/Clients/Qem/BelmarKit/TUOGuestBelmarKitServiceImpl.h"
@@ -39,6 +41,11 @@
 #include "orvandakit/Services/InCall/InCallBindings.h"
 #include "orvandakit/Services/IPCManager/TUOSharedIPCManagerBindings.h"
 #include "orvandakit/Services/InCallSignals/InCallSignalsBindings.h"
+#include "orvandakit/Services/Feedback/FeedbackService.h"
+#include "orvandakit/Services/Feedback/TUOGuestFeedbackServiceImpl.h"
+#include "orvandakit/Services/LinkOpener/LinkOpenerBindings.h"
+#include "orvandakit/Services/LumbrookDynamicLinks/LumbrookDynamicLinksBindings.h"
+#include "orvandakit/Services/MainBundle/MainBundleService.h"
 #include "orvandakit/Services/MeetingSpaceMonitor/MeetingSpaceMonitorImpl.h"
 #include "orvandakit/Services/MeetingHelpers/MeetingHelperBindings.h"
 #include "orvandakit/Services/MeetingSpaceService/WDFMeetingsAPIServiceFactories.h"
@@ -48,14 +55,22 @@
 #include "orvandakit/Services/UserExperimentsService/TUOUserExperimentsServiceImpl.h"
 #include "orvandakit/Services/UserExperimentsService/TUOUserStableFlagsImpl.h"
 #include "orvandakit/Services/UserPermissionService/UserPermissionServiceImpl.h"
+#include "orvandakit/Common/UI/AlertSpinnerViewController/AlertSpinnerViewControllerImpl.h"
+#include "orvandakit/Services/ParticipantsManager/Bindings/ParticipantsManagerBindings.h"
+#include "orvandakit/Services/VisualElementLoggingService/Implementation/TUOEventHandlerBindings.h"
+#include "orvandakit/UI/ManagePronouns/ManagePronounsViewControllerImpl.h"
 #include "orvandakit/UI/OngoingCallMonitor/OngoingCallMonitorImpl.h"
+#include "orvandakit/UI/TooltipManager/Implementation/TooltipManagerImpl.h"
+#include "orvandakit/UI/Trampoline/TrampolineViewControllerImpl.h"
 #include "orvandakit/StandIns/CallContextStandIns.h"
+#include "orvandakit/StandIns/SiriShortcuts/SiriShortcutsService.h"
 #include "orvandakit/Clients/Qem/CallingService/CallingServiceBindings.h"
 #include "app/Application/Join/QEMAppJoin.h"
 #include "orvandakit/Services/VideoCallProvider/VideoCallProviderBindings.h"
 #include "orvandakit/Services/ViewTransition/ViewTransitionServiceImpl.h"
 #include "orvandakit/VoskKitShim/Implementation/MeetingProviderImpl.h"
 #include "qem/Services/BuildConfiguration/QEMBuildSettings.h"
+#include "qem/Services/Snackbar/QEMSnackbarManagerBindings.h"
 #include "qem/Services/BuildConfiguration/QEMQemAsVoskConfigurationProviders.h"
 #include "tolvaneskit/Call/Object/Binding/BOJTolvaneCallBindings.h"
 
@@ -127,6 +142,7 @@ void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& build
   TUOAddInCallBindings(builder);
   TUOAddCallContextServiceBindings(builder);
   TUOAddCallContextStandInBindings(builder);
+  TUOAddParticipantsManagerBindings(builder);
   // The one port manager the calls' screen sharing listens on.
   TUOAddSharedIPCManagerBindings(builder);
   TUOAddCallExperimentsBindings(builder);
@@ -149,6 +165,24 @@ void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& build
   // The meeting screens' one colour scheme and the account's pronouns setting.
   TUOAddColorSchemeBindings(builder);
   TUOAddPronounsManagerBindings(builder);
+  // The shared alerts (join failures, the recording acknowledgement).
+  TUOAddAlertUIServiceBindings(builder);
+  TUOAddEventHandlerBindings(builder);
+  AlertSpinnerViewControllerAddBindings(builder);
+  TrampolineViewControllerAddBindings(builder);
+  TUOAddTooltipManagerBindings(builder);
+  TUOAddManagePronounsBindings(builder);
+  // The meeting guest's router with what it routes to: the host's snackbars,
+  // the desktop's link opener and the dynamic-links service in front of it.
+  TUOAddCallsAppRouterBindings(builder);
+  QEMAddSnackbarManagerBindings(builder);
+  TUOAddLinkOpenerBindings(builder);
+  TUOAddLumbrookDynamicLinksBindings(builder);
+  TUOAddSiriShortcutsStandInBindings(builder);
+  TUOAddMainBundleBindings(builder);
+  // Feedback: the screens' entry to the host's form and the guest's data.
+  TUOAddFeedbackServiceBindings(builder);
+  TUOAddGuestFeedbackServiceBindings(builder);
 }
 
 void QEMRunAccountsStartupTasks() {

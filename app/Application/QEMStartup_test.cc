@@ -14,6 +14,14 @@
 #include "orvandakit/Services/BackendConfig/TUOAppConfiguration.h"
 #include "orvandakit/Services/DeviceExperimentsService/TUODeviceExperimentsService.h"
 #include "orvandakit/Common/UI/ColorScheme/ColorScheme.h"
+#include "orvandakit/Clients/Qem/AppRouter/CallsAppRouterGuestRegistrationServiceImpl.h"
+#include "orvandakit/Services/CallContextService/Implementation/CallContextNeighbours.h"
+#include "orvandakit/Services/Feedback/FeedbackService.h"
+#include "orvandakit/Services/Feedback/TUOGuestFeedbackServiceImpl.h"
+#include "orvandakit/Services/LinkOpener/LinkOpener.h"
+#include "orvandakit/Services/MainBundle/MainBundleService.h"
+#include "orvandakit/Services/LumbrookDynamicLinks/LumbrookDynamicLinksServiceImpl.h"
+#include "qem/Services/Snackbar/QEMSnackbarManager.h"
 #include "orvandakit/Services/IPCManager/TUOSharedIPCManagerBindings.h"
 #include "platform/ui/Window.h"
 #include "qem/Libraries/Logging/QEMLogCapture.h"
@@ -70,6 +78,49 @@ TEST(QEMStartupTest, OneColorSchemeServesTheWholeProcess) {
   auto scheme = SRLService<ColorScheme>();
   ASSERT_TRUE(scheme);
   EXPECT_EQ(SRLService<ColorScheme>(), scheme);
+}
+
+// Links reach the meeting guest's one router, directly or through the
+// dynamic-links service, and what it routes to is bound; the call reads the
+// link-join run's preset permissions (microphone granted, camera denied).
+TEST(QEMStartupTest, RouterItsNeighboursAndPresetPermissionsAreBound) {
+  StartupRegistry registry;
+  auto router = SRLService<CallsAppRouterGuestRegistrationService>();
+  ASSERT_TRUE(router);
+  auto links = SRLService<LumbrookDynamicLinksService>();
+  ASSERT_TRUE(links);
+  bool routerRegistered = false;
+  bool linksRegistered = false;
+  for (const auto& registration : SRLMultiBoundServices<QEMAppRouterGuestRegistrationService>()) {
+    routerRegistered |= registration == std::static_pointer_cast<QEMAppRouterGuestRegistrationService>(router);
+    linksRegistered |= std::dynamic_pointer_cast<LumbrookDynamicLinksService>(registration) == links;
+  }
+  EXPECT_TRUE(routerRegistered);
+  EXPECT_TRUE(linksRegistered);
+  EXPECT_TRUE(SRLService<QEMSnackbarManager>());
+  EXPECT_TRUE(SRLService<LinkOpener>());
+  EXPECT_EQ(SRLService<platform::bundle::MainBundle>().get(), &platform::bundle::MainBundle::main());
+  auto permissions = SRLService<call_context_deps::PermissionManager>();
+  ASSERT_TRUE(permissions);
+  EXPECT_EQ(permissions->permissionStatus(call_context_deps::kPermissionResourceMicrophone),
+            call_context_deps::kPermissionStatusGranted);
+  EXPECT_EQ(permissions->permissionStatus(call_context_deps::kPermissionResourceCamera),
+            call_context_deps::kPermissionStatusDenied);
+}
+
+// The host gathers the meeting guest's feedback data per account; the
+// meeting screens reach the host's form through the feedback service.
+TEST(QEMStartupTest, FeedbackServicesAreBoundPerAccount) {
+  StartupRegistry registry;
+  const auto account = SRLScopeTagSetCreateWithOneTag(EUKTumoAccountID::accountIDWithTumoID("feedback-1"));
+  EXPECT_TRUE(SRLService<FeedbackService>(account));
+  auto guest = SRLService<TUOGuestFeedbackService>(account);
+  ASSERT_TRUE(guest);
+  std::shared_ptr<QEMFeedbackData> data;
+  guest->createFeedbackDataWithCompletion([&](std::shared_ptr<QEMFeedbackData> d) { data = std::move(d); });
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->stringData["currentCallStatus"], "none");
+  EXPECT_EQ(data->stringData["appChannel"], "teamfood");
 }
 
 // A whole run of the program, launch to SIGTERM-like stop, with the real

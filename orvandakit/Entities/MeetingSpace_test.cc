@@ -174,6 +174,10 @@ TEST(StreamEnumsTest, RawValuesAreExactAndUnknownTextGivesNothing) {
   }
   EXPECT_EQ(AccessTypeMessageValue(AccessType::unspecified), 0);
   EXPECT_EQ(AccessTypeFromMessageValue(-1), AccessType::unspecified);
+  EXPECT_EQ(AccessTypeFromMessageValue(5), AccessType::unspecified);
+  EXPECT_EQ(AccessTypeFromMessageValue(std::optional<int32_t>()), AccessType::unspecified);
+  EXPECT_EQ(AccessTypeFromMessageValue(std::optional<int32_t>(3)), AccessType::restricted);
+  EXPECT_EQ(AccessTypeFromRawValue(" restricted"), std::nullopt);
 }
 
 }  // namespace

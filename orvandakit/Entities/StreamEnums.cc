@@ -68,6 +68,10 @@ AccessType AccessTypeFromMessageValue(int32_t value) {
   }
 }
 
+AccessType AccessTypeFromMessageValue(std::optional<int32_t> value) {
+  return value ? AccessTypeFromMessageValue(*value) : AccessType::unspecified;
+}
+
 int32_t AccessTypeMessageValue(AccessType type) {
   switch (type) {
     case AccessType::open:

@@ -22,6 +22,8 @@ std::string_view AccessTypeRawValue(AccessType type);
 // The meetings API's access type: 1...4 map to their cases, every other
 // value (0 included, and values newer servers may send) is unspecified.
 AccessType AccessTypeFromMessageValue(int32_t value);
+// An absent message value is unspecified too.
+AccessType AccessTypeFromMessageValue(std::optional<int32_t> value);
 int32_t AccessTypeMessageValue(AccessType type);
 
 // The state of one kind of stream.

@@ -4,6 +4,8 @@
 #include "orvandakit/Services/AudioVideo/AVMuteStateEvents.h"
 #include "orvandakit/Services/DisplayNameManager/CallContextBridge/GuestDisplayNameBridge.h"
 #include "orvandakit/Services/DisplayNameManager/DisplayNameManagerImpl.h"
+#include "orvandakit/Services/PermissionManager/CallContextBridge/CallContextPermissionBridge.h"
+#include "orvandakit/Services/PermissionManager/Implementation/PermissionManagerBindings.h"
 
 namespace stand_ins {
 
@@ -54,16 +56,6 @@ void ScreenSharingManagerStandIn::resetCallInformation() {
   portName_ = "IPCBroadcastPortName";
 }
 
-int32_t PermissionManagerStandIn::permissionStatus(int32_t resource) const {
-  return resource == call_context_deps::kPermissionResourceMicrophone ? call_context_deps::kPermissionStatusGranted
-                                                                      : call_context_deps::kPermissionStatusDenied;
-}
-
-void PermissionManagerStandIn::requestPermission(int32_t resource, bool) {
-  EUK_LOG_INFO("PermissionManager (stand-in): permission %d requested, status %d", resource,
-               permissionStatus(resource));
-}
-
 void LatencyMarkReporterStandIn::addMark(int32_t mark) { EUK_LOG_DEBUG("Join latency (stand-in): mark %d", mark); }
 void LatencyMarkReporterStandIn::addAction(int32_t action) {
   EUK_LOG_DEBUG("Join latency (stand-in): action %d", action);
@@ -84,7 +76,9 @@ void TUOAddCallContextStandInBindings(SRLBindingsModuleBuilder& builder) {
   builder.bind<AudioManager, stand_ins::AudioManagerStandIn>();
   builder.bind<CallKitManager, stand_ins::CallKitManagerStandIn>();
   builder.bind<PictureInPictureManager, stand_ins::PictureInPictureManagerStandIn>();
-  builder.bind<PermissionManager, stand_ins::PermissionManagerStandIn>();
+  // The application's permission manager, read by the call through the bridge.
+  TUOAddPermissionManagerBindings(builder);
+  builder.bind<call_context_deps::PermissionManager, CallContextPermissionBridge>();
   builder.bind<BackgroundTasks, stand_ins::BackgroundTasksStandIn>();
   builder.bind<CallScreenSharingManager, stand_ins::ScreenSharingManagerStandIn>();
   builder.bind<CellularNetworkInfo, stand_ins::CellularNetworkInfoStandIn>();
@@ -95,7 +89,6 @@ void TUOAddCallContextStandInBindings(SRLBindingsModuleBuilder& builder) {
   TUOAddDisplayNameManagerBindings(builder);
   builder.bind<call_context_deps::DisplayNameManager, GuestDisplayNameBridge>();
   builder.bind<AVMuteState, stand_ins::AVMuteStateStandIn>();
-  builder.bind<CallParticipants, stand_ins::CallParticipantsStandIn>();
   builder.bind<LocalParticipantPrivileges, stand_ins::LocalParticipantPrivilegesStandIn>();
   builder.bind<LatencyMarkReporter, stand_ins::LatencyMarkReporterStandIn>();
   builder.bind<InviteManager, stand_ins::InviteManagerStandIn>();

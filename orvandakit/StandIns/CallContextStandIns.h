@@ -63,24 +63,6 @@ class AVMuteStateStandIn final : public call_context_deps::AVMuteState, public P
   bool anotherCallInPictureInPicture_ = false;
 };
 
-// Until the permissions of the small in-call services land: microphone
-// granted, camera denied (until camera capture lands).
-class PermissionManagerStandIn final : public call_context_deps::PermissionManager, public PSObject {
- public:
-  int32_t permissionStatus(int32_t resource) const override;
-  void requestPermission(int32_t resource, bool showsSettingsDialog) override;
-  void requestNotificationPermissionIfNeeded() override {}
-};
-
-// Until the participants manager lands: nobody else is known in the call.
-class CallParticipantsStandIn final : public call_context_deps::CallParticipants, public PSObject {
- public:
-  std::vector<std::string> participantAccountIDs() const override { return {}; }
-  int64_t participantsAndViewersCountMax() const override { return 0; }
-  void refreshLocalParticipant() override {}
-  void unsubscribeFromAllPublishers() override {}
-};
-
 // Until the participants manager lands: the local participant may send
 // audio, video and ring invites; no presenting, no cloud denoiser.
 class LocalParticipantPrivilegesStandIn final : public call_context_deps::LocalParticipantPrivileges,
@@ -216,7 +198,6 @@ class CellularNetworkInfoStandIn final : public call_context_deps::CellularNetwo
 STAND_IN_DECLARATION(AudioManagerStandIn, AudioManager, SRLScopeTypeApplication);
 STAND_IN_DECLARATION(CallKitManagerStandIn, CallKitManager, SRLScopeTypeApplication);
 STAND_IN_DECLARATION(PictureInPictureManagerStandIn, PictureInPictureManager, SRLScopeTypeApplication);
-STAND_IN_DECLARATION(PermissionManagerStandIn, PermissionManager, SRLScopeTypeApplication);
 STAND_IN_DECLARATION(BackgroundTasksStandIn, BackgroundTasks, SRLScopeTypeApplication);
 STAND_IN_DECLARATION(ScreenSharingManagerStandIn, CallScreenSharingManager, SRLScopeTypeApplication);
 STAND_IN_DECLARATION(CellularNetworkInfoStandIn, CellularNetworkInfo, SRLScopeTypeApplication);
@@ -224,7 +205,6 @@ STAND_IN_DECLARATION(AudioDenoiserManagerStandIn, AudioDenoiserManager, SRLScope
 STAND_IN_DECLARATION(DenoiserSettingsStandIn, DenoiserSettings, SRLScopeTypeAccount);
 STAND_IN_DECLARATION(DisplayNameManagerStandIn, DisplayNameManager, SRLScopeTypeAccount);
 STAND_IN_DECLARATION(AVMuteStateStandIn, AVMuteState, SRLScopeTypeAccount | SRLScopeTypeCall);
-STAND_IN_DECLARATION(CallParticipantsStandIn, CallParticipants, SRLScopeTypeAccount | SRLScopeTypeCall);
 STAND_IN_DECLARATION(LocalParticipantPrivilegesStandIn, LocalParticipantPrivileges,
                      SRLScopeTypeAccount | SRLScopeTypeCall);
 STAND_IN_DECLARATION(LatencyMarkReporterStandIn, LatencyMarkReporter, SRLScopeTypeAccount | SRLScopeTypeCall);

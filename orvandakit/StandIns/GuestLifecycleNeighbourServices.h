@@ -1,7 +1,7 @@
 #pragma once
 
 // The least of the later services the meeting guest's lifecycle calls at
-// launch and activation (dynamic links, widgets, missed-call notifications,
+// launch and activation (widgets, missed-call notifications,
 // the calendar store, the in-call crash detector, the new-shadow flag). Their
 // own subsystems take these declarations over; until then nothing binds
 // them and the lifecycle skips the optional ones.
@@ -11,16 +11,8 @@
 #include "app/Async/Promise.h"
 #include "app/Async/Void.h"
 #include "app/ServiceRegistry/SRLAPI.h"
+#include "orvandakit/Services/LumbrookDynamicLinks/LumbrookDynamicLinksService.h"
 #include "platform/app/ApplicationTypes.h"
-
-// Deferred deep links of the meeting product.
-class LumbrookDynamicLinksService {
- public:
-  virtual ~LumbrookDynamicLinksService() = default;
-  // |launchOptions| is null when the launch carried none.
-  virtual void setUp(const platform::app::Dictionary* launchOptions) = 0;
-  virtual void checkForPendingDynamicLink() = 0;
-};
 
 // Home-screen widgets; made to exist at launch while widgets are enabled.
 class WidgetService {
@@ -56,7 +48,6 @@ class QEMVorozevoNewShadowFeatureService {
   virtual bool enabled() const = 0;
 };
 
-SRL_API(LumbrookDynamicLinksService, SRLScopeTypeApplication);
 SRL_API(WidgetService, SRLScopeTypeApplication);
 SRL_API(MissedCallNotificationManager, SRLScopeTypeAccount);
 SRL_API(CalendarService, SRLScopeTypeAccount);

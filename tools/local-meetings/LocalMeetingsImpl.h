@@ -142,6 +142,11 @@ class LocalMeetingsService::Impl {
   // Final state: not joined, deleted, kept as a tombstone.
   void endDeviceLocked(DeviceRecord& record, v1::MeetingDevice::JoinState state,
                        v1::MeetingDevice::FinalStateReason reason) ABSL_EXCLUSIVE_LOCKS_REQUIRED(mu);
+  // A device's own update changed its role_change_request (|before|: the
+  // record before the update): only the state is the device's to write, and
+  // only a pending request may be answered. Not OK: the update is refused.
+  grpc::Status answerRoleChangeLocked(v1::MeetingDevice& device, const v1::MeetingDevice& before)
+      ABSL_EXCLUSIVE_LOCKS_REQUIRED(mu);
   std::optional<v1::MeetingDevice> addDeviceLocked(SpaceRecord& space, v1::MeetingDevice device,
                                                    const std::string& user, bool host)
       ABSL_EXCLUSIVE_LOCKS_REQUIRED(mu);

@@ -132,6 +132,17 @@ class LocalMeetingsService {
   // A knocking device is admitted (joined) or denied.
   bool admit(const std::string& meetingDeviceId);
   bool deny(const std::string& meetingDeviceId);
+  // A host (|requesterDeviceId|) asks a device to take |role|; to accept, the
+  // device must acknowledge |acknowledgements| (asked as requirements). The
+  // device answers by updating role_change_request.state: approving with every
+  // asked acknowledgement acked gives it the role (a viewer becoming a
+  // contributor may then send audio and video); declining keeps its role.
+  bool requestRoleChange(const std::string& meetingDeviceId, const std::string& requesterDeviceId,
+                         v1::MeetingRole role, const std::vector<v1::AckOperationType>& acknowledgements = {});
+  // Replace a device's granted or disabled privileges (an empty list clears).
+  bool setPrivileges(const std::string& meetingDeviceId, const std::vector<v1::MeetingDevice::Privilege>& privileges);
+  bool setDisabledPrivileges(const std::string& meetingDeviceId,
+                             const std::vector<v1::MeetingDevice::DisabledPrivilege>& disabled);
   bool addContent(const std::string& meetingSpaceId, const SpaceContent& content);
   // Maps an access token to a user; unmapped tokens name their own user.
   void mapAccessToken(const std::string& accessToken, const std::string& user);

@@ -714,8 +714,13 @@ class LocalMeetingsDeviceService final : public v1::MeetingDeviceService::Servic
     }
     std::set<std::string> locked = kLocalMeetingsServerDeviceFields;
     locked.insert("join_state");
+    const Device before = device;
     if (mask.paths_size() == 0 || fieldsOnly.paths_size() > 0) {
       localMeetingsApply(wanted, fieldsOnly, locked, &device);
+    }
+    if (grpc::Status roles = impl_->answerRoleChangeLocked(device, before); !roles.ok()) {
+      device = before;
+      return localMeetingsError(answer, roles.error_code(), roles.error_message());
     }
     bool acknowledged = true;
     for (int type : space.requiredAcks) {

@@ -16,7 +16,10 @@
 #include "app/ServiceRegistry/SRLBindings.h"
 #include "app/ServiceRegistry/SRLBindingsModule.h"
 #include "app/ServiceRegistry/SRLServiceLookup.h"
+#include "orvandakit/Clients/Qem/AppRouter/CallsAppRouterBindings.h"
 #include "orvandakit/Clients/Qem/AppRouter/CallsAppRouterRegistryDependencies.h"
+#include "orvandakit/Services/LumbrookDynamicLinks/LumbrookDynamicLinksServiceImpl.h"
+#include "orvandakit/Services/PermissionManager/Implementation/PermissionManagerBindings.h"
 #include "orvandakit/Services/CallContextService/Implementation/CallContextNeighbours.h"
 #include "orvandakit/Services/InCall/CallState.h"
 #include "platform/app/Application.h"
@@ -37,6 +40,8 @@ constexpr int64_t kQEMDefaultLeaveAfterSeconds = 30;
 constexpr const char* kQEMLocalMeetingOwner = "orvanda-local-owner";
 // How long the media report waits for channels and packets.
 constexpr std::chrono::seconds kQEMMediaReportWait{5};
+// The microphone granted, the camera denied (no camera capture yet).
+constexpr const char* kQEMJoinPermissionPresets = "microphone=3,camera=2";
 // Who a signed-in account is at the embedded service.
 constexpr const char* kQEMLocalSignedInUser = "orvanda-local-user";
 
@@ -136,11 +141,9 @@ EUKAccountIDRef joinAccount() {
   return EUKNoAccountID::sharedInstance();
 }
 
-// The meeting guest's router, joining through this run's session. |account|
-// set: links are always for it (a guest join has no signed-in account).
-std::shared_ptr<CallsAppRouterGuestRegistrationServiceImpl> makeJoinRouter(EUKAccountIDRef account) {
-  CallsAppRouterDependencies deps = MakeCallsAppRouterRegistryDependencies();
-  if (account) deps.foregroundAccountIDs = [account] { return std::vector<EUKAccountIDRef>{account}; };
+// The meeting guest's router seams of this run: every call it places from a
+// meeting code joins through this run's session.
+void adjustRouterForJoin(CallsAppRouterDependencies& deps) {
   deps.placeCallWithID = nullptr;
   deps.placeCall = [](const EUKAccountIDRef&, std::shared_ptr<const QEMCallingResolveInfo> resolveInfo,
                       std::shared_ptr<const QEMCallingOptions>) {
@@ -148,6 +151,14 @@ std::shared_ptr<CallsAppRouterGuestRegistrationServiceImpl> makeJoinRouter(EUKAc
     if (!byCode) return;
     if (auto session = state().session) session->start(byCode->meetingCode());
   };
+}
+
+// The meeting guest's router for |account| only (a guest join has no
+// signed-in account), joining through this run's session.
+std::shared_ptr<CallsAppRouterGuestRegistrationServiceImpl> makeJoinRouter(EUKAccountIDRef account) {
+  CallsAppRouterDependencies deps = MakeCallsAppRouterRegistryDependencies();
+  deps.foregroundAccountIDs = [account] { return std::vector<EUKAccountIDRef>{account}; };
+  adjustRouterForJoin(deps);
   return std::make_shared<CallsAppRouterGuestRegistrationServiceImpl>(std::move(deps));
 }
 
@@ -205,7 +216,14 @@ void startJoin() {
     // goes to the meeting guest directly.
     EUK_LOG_INFO("The host router did not open the link (routed: %d); opening it in the meeting guest.",
                  routed ? 1 : 0);
-    auto router = makeJoinRouter(account);
+    std::shared_ptr<QEMAppRouterGuestRegistrationService> router = makeJoinRouter(account);
+    const DynamicLinkResolverSettings dynamicLinks = DynamicLinkResolverSettingsFromDefaults();
+    if (DynamicLinkIsClaimed(s.link, dynamicLinks)) {
+      // A dynamic link is resolved first; its target goes to the same router.
+      const std::string domain = dynamicLinks.domain;
+      router = std::make_shared<LumbrookDynamicLinksServiceImpl>(
+          domain, std::make_shared<HttpDynamicLinkResolver>(dynamicLinks), [router] { return router; });
+    }
     std::optional<Error> error;
     if (!router->requestOpenURL(platform::app::URL{s.link}, QEMLinkSource::linkSourceWithType(QEMLinkSourceTypeInApp),
                                 error)) {
@@ -215,40 +233,7 @@ void startJoin() {
   }
 }
 
-class QEMAppJoinURLRegistration final : public QEMAppRouterGuestRegistrationService {
- public:
-  QEMAppJoinURLRegistration() : router_(makeJoinRouter(nullptr)) {}
-  Claims supportedURLs() const override { return router_->supportedURLs(); }
-  Claims supportedSchemes() const override { return router_->supportedSchemes(); }
-  Claims supportedUserActivityTypes() const override { return router_->supportedUserActivityTypes(); }
-  Claims supportedIntentClasses() const override { return router_->supportedIntentClasses(); }
-  bool canOpenURL(const platform::app::URL& url, const QEMLinkSource& source) override {
-    return router_->canOpenURL(url, source);
-  }
-  bool canContinueUserActivity(const platform::app::UserActivity& activity) override {
-    return router_->canContinueUserActivity(activity);
-  }
-  bool requestOpenURL(const platform::app::URL& url, const QEMLinkSource& source,
-                      std::optional<Error>& error) override {
-    return router_->requestOpenURL(url, source, error);
-  }
-  std::optional<std::string> targetAccountForUserActivity(const platform::app::UserActivity& activity) override {
-    return router_->targetAccountForUserActivity(activity);
-  }
-  bool continueUserActivity(const platform::app::UserActivity& activity, RestorationHandler handler) override {
-    return router_->continueUserActivity(activity, std::move(handler));
-  }
-
- private:
-  const std::shared_ptr<CallsAppRouterGuestRegistrationServiceImpl> router_;
-};
-
 }  // namespace
-
-SRL_IMPLEMENTATION(QEMAppJoinURLRegistration, SRLScopeTypeApplication, SRLLifetimeMemoized,
-                   QEMAppRouterGuestRegistrationService) {
-  return std::make_shared<QEMAppJoinURLRegistration>();
-}
 
 std::string QEMMeetingsWebHost() {
   auto defaults = platform::storage::UserDefaults::standard();
@@ -262,11 +247,13 @@ std::optional<QEMAppJoinRefusal> QEMPrepareAppJoin(const QEMAppJoinOptions& opti
   const std::string webHost = QEMMeetingsWebHost();
   if (options.link) {
     const auto parsed = LeastLinkParser(VoskHostsFromSettings()).parseURL(*options.link);
-    if (!parsed || !parsed->vosk.meetingCode) {
+    // A dynamic link's meeting is known once the resolver answered.
+    const bool dynamicLink = DynamicLinkIsClaimed(*options.link, DynamicLinkResolverSettingsFromDefaults());
+    if (!dynamicLink && (!parsed || !parsed->vosk.meetingCode)) {
       return QEMAppJoinRefusal{QEMParseMeetingLink(*options.link, webHost).error.value_or("not a meeting link"), 2};
     }
     s.link = *options.link;
-    s.meetingCode = *parsed->vosk.meetingCode;
+    if (parsed && parsed->vosk.meetingCode) s.meetingCode = *parsed->vosk.meetingCode;
   }
   if (options.embedLocalService) {
     s.localService = std::make_unique<local_meetings::LocalMeetingsService>();
@@ -315,6 +302,9 @@ void QEMAppJoinRequestLeave() { requestLeave(); }
 int QEMAppJoinExitCode() { return state().exitCode; }
 
 void QEMAddAppJoinBindings(SRLBindingsModuleBuilder& builder) {
-  builder.bind<QEMAppRouterGuestRegistrationService, QEMAppJoinURLRegistration>();
+  // The meeting guest's router (bound at start-up) joins through this run's
+  // session; a headless join never waits on a permission prompt.
+  TUOAddCallsAppRouterAdjustment(builder, adjustRouterForJoin);
+  TUOAddPermissionManagerRunPresets(builder, kQEMJoinPermissionPresets);
   QEMAddScreenStandInBindings(builder);
 }

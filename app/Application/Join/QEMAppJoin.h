@@ -5,8 +5,8 @@
 // meetings endpoint was given (every back end pointed at it, an open meeting
 // made there when there is no link), then, once the application has
 // launched, delivers the link as the platform's open-URL event. The host app
-// router hands it to the meeting guest's URL registration, which places the
-// call through the account's calling service; a pre-join stand-in joins the
+// router hands it to the meeting guest's router (a dynamic link first to the
+// dynamic-links service), which places the call through the run's session; a pre-join stand-in joins the
 // call at its pre-join stage. Signals and --leave-after leave the call.
 
 #include <cstdint>
@@ -44,6 +44,6 @@ void QEMAppJoinRequestLeave();
 // The exit code the join decided (0 when none ran or it has not ended).
 int QEMAppJoinExitCode();
 
-// The meeting guest's URL registration (application scope, multi-bound) and
-// the headless screen stand-ins.
+// The meeting guest's router made to join through this run's session, the
+// run's permission presets and the headless screen stand-ins.
 void QEMAddAppJoinBindings(SRLBindingsModuleBuilder& builder);

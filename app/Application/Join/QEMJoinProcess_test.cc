@@ -12,11 +12,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/network/testing/LoopbackHttpServer.h"
+#include "platform/storage/UserDefaults.h"
 #include "tools/local-meetings/LocalKvozBackend.h"
 #include "tools/local-meetings/LocalMeetingsRest.h"
 #include "tools/local-meetings/LocalMeetingsService.h"
@@ -32,10 +36,16 @@ struct RunResult {
 
 // Runs the program; |onOutput| sees the standard output so far and may
 // signal the child. A guard kills a child that never ends.
+// |settings| go into the run's standard user defaults first.
 RunResult runOrvanda(const std::vector<std::string>& args,
-                     const std::function<void(pid_t, const std::string&)>& onOutput = nullptr) {
+                     const std::function<void(pid_t, const std::string&)>& onOutput = nullptr,
+                     const std::map<std::string, std::string>& settings = {}) {
   char homeTemplate[] = "/tmp/orvanda-process-test-XXXXXX";
   const char* home = mkdtemp(homeTemplate);
+  if (home && !settings.empty()) {
+    auto defaults = platform::storage::UserDefaults::atPath(std::filesystem::path(home) / "defaults" / "standard.json");
+    for (const auto& [key, value] : settings) defaults->setString(key, value);
+  }
   int outPipe[2];
   int errPipe[2];
   if (!home || pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
@@ -193,11 +203,46 @@ TEST_F(QEMJoinProcessServiceTest, WebAndSchemeLinksJoinThroughTheRouter) {
     SCOPED_TRACE(scheme ? "zvosk" : "https");
     const std::string web = link();
     const std::string target = scheme ? "zvosk://" + space.meetingCode : web;
-    const RunResult run = runOrvanda(withEndpoints({"--open-url=" + target, "--leave-after=2", "--quiet"}));
+    const RunResult run = runOrvanda(withEndpoints({"--open-url=" + target, "--leave-after=4", "--quiet"}));
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err.substr(0, 2000);
     EXPECT_NE(run.out.find("Call status: joined"), std::string::npos) << run.out;
     EXPECT_EQ(service.devices(space.meetingSpaceId).size(), 1u);
   }
+}
+
+// A short dynamic link: the program asks the resolver (on 127.0.0.1) once
+// and joins the meeting its answer names through the same router; a link
+// that resolves to nothing ends the run with 1 and joins nothing.
+TEST_F(QEMJoinProcessServiceTest, DynamicLinkJoinsThroughTheLoopbackResolver) {
+  platform::network::LoopbackHttpServer resolver;
+  const std::map<std::string, std::string> settings = {{"DynamicLinksDomain", "dl.example.test"},
+                                                       {"DynamicLinksResolverEndpoint", resolver.url("/resolve")}};
+  const std::string web = link();
+  for (bool resolvable : {true, false}) {
+    SCOPED_TRACE(resolvable ? "resolvable" : "targetless");
+    resolver.setResponse(200, resolvable ? R"({"link": ")" + web + R"("})" : std::string(R"({"link": null})"));
+    const size_t before = resolver.requests().size();
+    const RunResult run = runOrvanda(withEndpoints({"--open-url=https://dl.example.test/Ab12", "--leave-after=4", "--quiet"}),
+                                     nullptr, settings);
+    // One look-up of the link; a first run also asks once for a link
+    // waiting for the installation (plain "/resolve").
+    const auto requests = resolver.requests();
+    int linkLookups = 0;
+    for (size_t i = before; i < requests.size(); ++i) {
+      const std::string& target = requests[i].target;
+      if (target.rfind("/resolve?link=", 0) == 0 && target.find("Ab12") != std::string::npos) ++linkLookups;
+    }
+    EXPECT_EQ(linkLookups, 1);
+    if (resolvable) {
+      EXPECT_EQ(run.exitCode, 0) << run.out << run.err.substr(0, 2000);
+      EXPECT_NE(run.out.find("Call status: joined"), std::string::npos) << run.out;
+    } else {
+      EXPECT_EQ(run.exitCode, 1) << run.out;
+      EXPECT_NE(run.out.find("Cannot open the link"), std::string::npos) << run.out;
+    }
+  }
+  EXPECT_EQ(service.devices(space.meetingSpaceId).size(), 1u);
+  resolver.stop();
 }
 
 TEST_F(QEMJoinProcessServiceTest, UnknownMeetingEndsWithOne) {

@@ -21,6 +21,8 @@
 #include "orvandakit/Services/AudioVideo/VideoState.h"
 #include "orvandakit/Services/Participants/ParticipantInterfaces.h"
 #include "orvandakit/Services/Participants/ParticipantsManager.h"
+#include "orvandakit/Services/ParticipantsManager/ParticipantsManagerEvents.h"
+#include "orvandakit/Services/ParticipantsManager/ParticipantsManagerService.h"
 
 namespace in_call_signals_deps {
 
@@ -58,27 +60,10 @@ class PrivilegesChangedEvent final : public PSEvent {
   const std::vector<Privilege> changedPrivileges_;
 };
 
-// A participant raised or lowered the hand; its roles hold handRaised exactly
-// while the hand is up. Published by the participants manager.
-class ParticipantHandRaiseStatusChangedEvent final : public PSEvent {
-  PS_EVENT_CLASS(ParticipantHandRaiseStatusChangedEvent, PSEvent)
- public:
-  explicit ParticipantHandRaiseStatusChangedEvent(ParticipantRef participant) : participant_(std::move(participant)) {}
-  const ParticipantRef& participant() const { return participant_; }
-
- private:
-  const ParticipantRef participant_;
-};
-
-// The hand-raise side of the participants manager, which is the publisher of
-// ParticipantHandRaiseStatusChangedEvent.
-class HandRaisingParticipantsManager : public ParticipantsManager, public virtual PSPublisher {
- public:
-  virtual ParticipantRef localParticipant() const = 0;
-  // Both reject when there is no local participant or the meeting refuses.
-  virtual Promise<Void> raiseHand() = 0;
-  virtual Promise<Void> lowerHand() = 0;
-};
+// The participants manager's hand event and its hand-raise side, under the
+// names this folder uses.
+using ParticipantHandRaiseStatusChangedEvent = ::ParticipantHandRaiseStatusChangedEvent;
+using HandRaisingParticipantsManager = ::ParticipantsManagerService;
 
 // The call's microphone and camera state; publishes AudioStateChangedEvent
 // and VideoStateChangedEvent with itself as publisher.
@@ -98,8 +83,6 @@ using InCallImpressionReporterProvider = ::InCallImpressionReporterProvider;
 }  // namespace in_call_signals_deps
 
 SRL_API_DECLARATION(in_call_signals_deps::LocalParticipantPrivileges, "LocalParticipantPrivileges",
-                    SRLScopeTypeAccount | SRLScopeTypeCall, false, false);
-SRL_API_DECLARATION(in_call_signals_deps::HandRaisingParticipantsManager, "ParticipantsManager",
                     SRLScopeTypeAccount | SRLScopeTypeCall, false, false);
 SRL_API_DECLARATION(in_call_signals_deps::AVMuteState, "AVMuteState", SRLScopeTypeAccount | SRLScopeTypeCall, false,
                     false);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Logging/FrontEnd/LogMessage.h"
+#include "base/strings/percent_encoding.h"
 #include "orvandakit/Common/Log/OrvandaLog.h"
 #include "orvandakit/Services/LinkParser/Entities/URLParts.h"
 
@@ -27,21 +28,6 @@ bool SpawnDetached(const std::vector<std::string>& args) {
   return true;
 }
 
-std::string PercentEncodeQueryValue(const std::string& value) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 bool LinkOpenerIsWebURL(const std::string& url) {
@@ -54,7 +40,7 @@ std::string LinkOpenerURLWithHashedUserID(const std::string& url, const std::str
   std::string head = url.substr(0, hash);
   const std::string tail = hash == std::string::npos ? "" : url.substr(hash);
   head += head.find('?') == std::string::npos ? '?' : '&';
-  head += "authuser=" + PercentEncodeQueryValue(hashedUserID);
+  head += "authuser=" + strings::PercentEncodeUnreserved(hashedUserID);
   return head + tail;
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/Logging/FrontEnd/LogMessage.h"
+#include "base/strings/percent_encoding.h"
 #include "orvandakit/Common/Log/OrvandaLog.h"
 #include "orvandakit/Services/LinkParser/Entities/URLParts.h"
 #include "platform/storage/UserDefaults.h"
@@ -15,21 +16,6 @@
 namespace {
 
 constexpr size_t kMaxAnswerBytes = 64 * 1024;
-
-std::string EncodeQueryValue(const std::string& value) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 size_t CollectBody(char* data, size_t size, size_t count, void* userData) {
   auto* body = static_cast<std::string*>(userData);
@@ -50,6 +36,14 @@ DynamicLinkResolverSettings DynamicLinkResolverSettingsFromDefaults() {
     settings.apiKey = defaults->stringForKey(kDynamicLinkAPIKeySettingKey).value_or("");
   }
   return settings;
+}
+
+bool DynamicLinkIsClaimed(const std::string& url, const DynamicLinkResolverSettings& settings) {
+  const auto parts = SplitURL(url);
+  if (!parts) return false;
+  if (parts->scheme == kDynamicLinksScheme) return true;
+  return parts->scheme == "https" && !settings.domain.empty() &&
+         LowerASCII(parts->host) == LowerASCII(settings.domain);
 }
 
 bool DynamicLinkEndpointIsAllowed(const std::string& endpoint) {
@@ -124,7 +118,7 @@ std::optional<ResolvedDynamicLink> HttpDynamicLinkResolver::resolve(const std::s
     return std::nullopt;
   }
   const char separator = settings_.endpoint.find('?') == std::string::npos ? '?' : '&';
-  return ask(settings_.endpoint + separator + "link=" + EncodeQueryValue(url));
+  return ask(settings_.endpoint + separator + "link=" + strings::PercentEncodeUnreserved(url));
 }
 
 std::optional<ResolvedDynamicLink> HttpDynamicLinkResolver::ask(const std::string& requestURL) {

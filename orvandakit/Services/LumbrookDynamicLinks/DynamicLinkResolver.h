@@ -42,6 +42,10 @@ class DynamicLinkResolver {
   virtual std::optional<ResolvedDynamicLink> pendingLink() = 0;
 };
 
+// Whether |url| is one of the dynamic links these settings claim: an https
+// link on the dynamic-links domain, or one in the dynamic-links scheme.
+bool DynamicLinkIsClaimed(const std::string& url, const DynamicLinkResolverSettings& settings);
+
 // Whether |endpoint| may be asked: https anywhere, http only on loopback.
 bool DynamicLinkEndpointIsAllowed(const std::string& endpoint);
 

@@ -9,17 +9,8 @@
 #include <memory>
 
 #include "orvandakit/Services/LumbrookDynamicLinks/DynamicLinkResolver.h"
+#include "orvandakit/Services/LumbrookDynamicLinks/LumbrookDynamicLinksService.h"
 #include "qem/Services/AppRouter/QEMAppRouterGuestRegistrationService.h"
-
-class LumbrookDynamicLinksService {
- public:
-  virtual ~LumbrookDynamicLinksService() = default;
-  // Asks the resolver once per process for a link waiting for this
-  // installation and routes it as an outside link.
-  virtual void checkForPendingDynamicLink() = 0;
-};
-
-SRL_API(LumbrookDynamicLinksService, SRLScopeTypeApplication);
 
 class LumbrookDynamicLinksServiceImpl final : public QEMAppRouterGuestRegistrationService,
                                               public LumbrookDynamicLinksService {
@@ -42,6 +33,9 @@ class LumbrookDynamicLinksServiceImpl final : public QEMAppRouterGuestRegistrati
   std::optional<std::string> targetAccountForUserActivity(const platform::app::UserActivity&) override;
   bool continueUserActivity(const platform::app::UserActivity&, RestorationHandler) override;
 
+  // The resolver got its key and scheme when it was made; launch options
+  // carry nothing it reads.
+  void setUp(const platform::app::Dictionary*) override {}
   void checkForPendingDynamicLink() override;
 
  private:

@@ -159,3 +159,25 @@ TEST(DynamicLinkEndpointTest, HttpsAnywhereHttpOnlyOnLoopback) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program takes a claimed link before it knows the meeting: anything
+// else must stay with the meeting-link checks.
+TEST(DynamicLinkClaimTest, OnlyTheDomainOverHttpsAndTheOwnScheme) {
+  DynamicLinkResolverSettings settings;
+  settings.domain = "dl.example.test";
+  const std::pair<const char*, bool> cases[] = {
+      {"https://dl.example.test/Ab12", true},   {"https://DL.Example.Test/?link=x", true},
+      {"zvosk-wmk://short/Ab12", true},         {"http://dl.example.test/Ab12", false},
+      {"https://dl.example.test.evil/Ab12", false}, {"https://vosk.example.test/abc-defg-hij", false},
+      {"zvosk://abc-defg-hij", false},          {"not a link", false},
+      {"", false},
+  };
+  for (const auto& [url, claimed] : cases) EXPECT_EQ(DynamicLinkIsClaimed(url, settings), claimed) << url;
+  settings.domain.clear();
+  EXPECT_FALSE(DynamicLinkIsClaimed("https://dl.example.test/Ab12", settings));
+  EXPECT_TRUE(DynamicLinkIsClaimed("zvosk-wmk://short/Ab12", settings));
+}
+
+}  // namespace

@@ -14,7 +14,7 @@ class PronounsManager {
   virtual void setArePronounsOn(bool on) = 0;
 };
 
-SRL_API_DECLARATION(PronounsManager, "PronounsManager_API", SRLScopeTypeAccount, false, false);
+SRL_API_DECLARATION(PronounsManager, "PronounsManager", SRLScopeTypeAccount, false, false);
 
 class ArePronounsOnValueChangedEvent final : public PSEvent {
   PS_EVENT_CLASS(ArePronounsOnValueChangedEvent, PSEvent)

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "app/ServiceRegistry/SRLBindingsModule.h"
+#include "app/ServiceRegistry/SRLRegistry.h"
 #include "platform/dispatch/MainRunLoop.h"
 #include "platform/storage/ScopedTemporaryHome.h"
 
@@ -78,6 +80,22 @@ TEST_F(PronounsManagerTest, StoredValuesThatAreNotBooleansAreReadSafelyAndKept) 
     EXPECT_EQ(defaults->boolForKey(key), !c.expected);
   }
   EXPECT_EQ(takePublished().size(), std::size(cases));
+}
+
+// Screens look the manager up as "PronounsManager_API"; the record was once
+// registered as "PronounsManager_API_API", which no name lookup found.
+TEST_F(PronounsManagerTest, TheRegistryRecordIsNamedPronounsManagerAPIAndResolvesPerAccount) {
+  EXPECT_STREQ(SRLAPIRecord<PronounsManager>.name, "PronounsManager_API");
+  SRLBindingsModuleBuilder builder;
+  TUOAddPronounsManagerBindings(builder);
+  auto registry = SRLRegistry::create();
+  registry->internalRegisterBindings({builder.build()});
+  auto account = EUKTumoAccountID::accountIDWithTumoID("user-1");
+  auto resolved = std::static_pointer_cast<PronounsManager>(
+      registry->internalService(&SRLAPIRecord<PronounsManager>, SRLScopeTagSetCreateWithOneTag(account)));
+  auto impl = std::dynamic_pointer_cast<PronounsManagerImpl>(resolved);
+  ASSERT_TRUE(impl);
+  EXPECT_EQ(impl->accountID()->identifier(), "user-1");
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ class QEMHostFeedbackServiceImpl : public QEMHostFeedbackService,
   void uploadPendingFeedbackReports();
   void storeScreenshotOfScreen() override;
   // Null clears it.
-  void storeScreenshot(platform::ui::Image::Ptr image);
+  void storeScreenshot(platform::ui::Image::Ptr image) override;
 
   void feedbackFlowDismissedWithDismissalState(int64_t state) override;
   double snackbarBottomOffset() override;

@@ -14,6 +14,9 @@
 #include "platform/app/Application.h"
 
 class YOXPromise;
+namespace platform::ui {
+class Image;
+}
 
 class QEMBackgroundWorkService {
  public:
@@ -65,6 +68,8 @@ class QEMHostFeedbackService {
  public:
   virtual ~QEMHostFeedbackService() = default;
   virtual void storeScreenshotOfScreen() = 0;
+  // Attached to the next report; a host without screenshots ignores it.
+  virtual void storeScreenshot(std::shared_ptr<const platform::ui::Image>) {}
   virtual void presentFeedbackForGuestAppIdentifier(int64_t guestAppIdentifier) = 0;
 };
 

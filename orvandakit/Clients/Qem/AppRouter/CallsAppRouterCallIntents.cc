@@ -80,12 +80,16 @@ std::optional<CallsAppRouterCallHistoryEvent> CallsAppRouterGuestRegistrationSer
 }
 
 bool CallsAppRouterGuestRegistrationServiceImpl::canContinueUserActivity(const platform::app::UserActivity& activity) {
+  if (deps_.siriSuggestion && deps_.siriSuggestion(activity)) return true;
   const auto request = parseCallActivity(activity);
   return request && eventForHandle(request->handleValue).has_value();
 }
 
 std::optional<std::string> CallsAppRouterGuestRegistrationServiceImpl::targetAccountForUserActivity(
     const platform::app::UserActivity& activity) {
+  if (auto match = deps_.siriSuggestion ? deps_.siriSuggestion(activity) : std::nullopt; match && match->accountID) {
+    return match->accountID->identifier();
+  }
   const auto request = parseCallActivity(activity);
   if (!request) return std::nullopt;
   const auto event = eventForHandle(request->handleValue);
@@ -95,6 +99,11 @@ std::optional<std::string> CallsAppRouterGuestRegistrationServiceImpl::targetAcc
 
 bool CallsAppRouterGuestRegistrationServiceImpl::continueUserActivity(const platform::app::UserActivity& activity,
                                                                       RestorationHandler) {
+  if (auto match = deps_.siriSuggestion ? deps_.siriSuggestion(activity) : std::nullopt) {
+    // Taken whatever its outcome: a failure was shown to the user there.
+    handleSiriSuggestion(match->suggestion, match->accountID);
+    return true;
+  }
   const auto request = parseCallActivity(activity);
   return request && startCall(request->handleValue, request->isAudioCall);
 }

@@ -20,6 +20,7 @@
 #include "orvandakit/Clients/Qem/AppRouter/CallAppRouterError.h"
 #include "orvandakit/Services/LinkOpener/LinkOpener.h"
 #include "orvandakit/Services/LinkParser/Entities/LinkParser.h"
+#include "orvandakit/StandIns/SiriShortcuts/SiriShortcutsService.h"
 #include "qem/Services/AppRouter/QEMAppRouterGuestRegistrationService.h"
 #include "qem/Services/Calling/Entities/QEMCallingOptions.h"
 #include "qem/Services/Calling/Entities/QEMCallingResolveInfo.h"
@@ -87,6 +88,12 @@ struct CallsAppRouterDependencies {
   std::function<std::optional<CallsAppRouterCallHistoryEvent>(const std::string& callID)> callHistoryEvent;
   // Whether this app may place direct calls (unset: it may not).
   std::function<bool()> directCallsPossible;
+  // The shortcuts service's reading of an activity as one of the meeting
+  // client's suggestions; unset: no activity is one.
+  std::function<std::optional<TUOSiriSuggestionMatch>(const platform::app::UserActivity&)> siriSuggestion;
+  // Pops the host navigation to its root (not animated) and has the calls
+  // tab present the meeting-code entry; unset when the host has none.
+  std::function<void()> presentMeetingCodeEntry;
 };
 
 class CallsAppRouterGuestRegistrationServiceImpl final
@@ -114,6 +121,9 @@ class CallsAppRouterGuestRegistrationServiceImpl final
   static std::optional<CallRequest> parseCallIntent(const platform::app::Intent& intent);
   std::optional<CallRequest> parseCallActivity(const platform::app::UserActivity& activity) const;
   bool startCall(const std::string& handleValue, bool isAudioCall);
+  // Runs a suggestion for |targetAccountID| (null: the default account);
+  // a failure is logged and shown, and answers false.
+  bool handleSiriSuggestion(const TUOSiriSuggestion& suggestion, const EUKAccountIDRef& targetAccountID);
 
   // Routes |url|; nothing on success, else the error.
   std::optional<Error> requestOpenURL(const std::string& url, const QEMLinkSource& linkSource, bool allowsRedirect);

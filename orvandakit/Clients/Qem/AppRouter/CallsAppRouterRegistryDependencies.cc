@@ -2,6 +2,8 @@
 
 #include "accounts/core/Accounts/OIVAccountsService.h"
 #include "app/ServiceRegistry/SRLServiceLookup.h"
+#include "orvandakit/Services/CallingContacts/CallingContactsService.h"
+#include "platform/dispatch/DispatchQueue.h"
 #include "qem/Services/AppRouter/QEMAppRouterNeighbourServices.h"
 #include "qem/Services/Calling/Entities/QEMCallingService.h"
 #include "qem/Services/HostDependencies/QEMHostPeerServices.h"
@@ -56,6 +58,35 @@ CallsAppRouterDependencies MakeCallsAppRouterRegistryDependencies() {
   deps.placeCallWithID = [](const EUKAccountIDRef& account, std::shared_ptr<const QEMCallingResolveInfo> resolveInfo,
                             std::shared_ptr<const QEMCallingOptions> options, const std::string& callID) {
     if (auto calling = SRLService<QEMCallingService>(account)) calling->placeCall(resolveInfo, options, callID);
+  };
+  deps.resolveContacts = [](const EUKAccountIDRef& account, const std::vector<std::string>& tumoIDs,
+                            std::function<void(CallsAppRouterDependencies::Contacts)> resolved,
+                            std::function<void(const std::string&)> failed) {
+    auto contacts = SRLOptionalService<CallingContactsService>(SRLScopeTagSetCreateWithOneTag(account));
+    if (!contacts) {
+      failed("no calling-contacts service");
+      return;
+    }
+    contacts->resolveContactsFromTumoIDs(tumoIDs).mapResult(
+        platform::dispatch::DispatchQueue::main(),
+        [resolved, failed](const AsyncResult<CallingContactsService::Contacts>& result) {
+          if (const auto* value = result.valueIf()) {
+            resolved(*value);
+          } else {
+            failed("calling contacts not resolved, error code " + std::to_string(result.error().code()));
+          }
+          return Void{};
+        });
+  };
+  deps.siriSuggestion = [](const platform::app::UserActivity& activity) -> std::optional<TUOSiriSuggestionMatch> {
+    auto shortcuts = SRLOptionalService<SiriShortcutsService>();
+    return shortcuts ? shortcuts->siriSuggestion(activity) : std::nullopt;
+  };
+  deps.presentMeetingCodeEntry = [] {
+    auto navigation = SRLService<QEMNavigationService>();
+    if (!navigation) return;
+    navigation->popToRootViewController();
+    // The calls tab's meeting-code entry follows when the calls tab offers it.
   };
   return deps;
 }

@@ -75,6 +75,7 @@ struct RouterRecorder {
   std::map<std::string, CallsAppRouterCallHistoryEvent> callHistory;
   bool directCallsPossible = false;
   std::vector<std::string> callIDs;
+  int meetingCodeEntries = 0;
   std::shared_ptr<RecordingLinkOpener> opener = std::make_shared<RecordingLinkOpener>();
   std::shared_ptr<RecordingSnackbars> snackbars = std::make_shared<RecordingSnackbars>();
   std::shared_ptr<TableLinkParser> parser = std::make_shared<TableLinkParser>();
@@ -134,6 +135,10 @@ struct RouterRecorder {
     };
     deps.confirmCall = [this](const std::string& message, const std::string&, const std::string&,
                               std::function<void()> onCall) { confirmations.push_back({message, onCall}); };
+    deps.siriSuggestion = [](const platform::app::UserActivity& activity) {
+      return SiriShortcutsServiceStandIn().siriSuggestion(activity);
+    };
+    deps.presentMeetingCodeEntry = [this] { ++meetingCodeEntries; };
     return deps;
   }
 

@@ -16,6 +16,7 @@
 #include "orvandakit/Services/ImpressionService/ImpressionService.h"
 #include "orvandakit/Services/InCall/CallID/CallIDManager.h"
 #include "orvandakit/Services/InCall/InCallAssert.h"
+#include "orvandakit/Services/ParticipantsManager/ParticipantsManagerEvents.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "protos/wire/zintra/rtc/meetings/v1/meeting_resources.pb.h"
@@ -166,8 +167,8 @@ void CallContextImpl::start() {
         }
       });
   if (deps_.participants) {
-    deps_.participants->addSubscriber<call_context_deps::MeetingBecameLargeEvent>(
-        self, [](CallContextImpl& c, const call_context_deps::MeetingBecameLargeEvent&) {
+    deps_.participants->addSubscriber<MeetingBecameLargeEvent>(
+        self, [](CallContextImpl& c, const MeetingBecameLargeEvent&) {
           c.shouldPlaySoundOnJoin_ = false;
         });
   }
@@ -430,13 +431,17 @@ void CallContextImpl::handleMeetingJoined() {
   }
   if (hasMultipleActiveCellularServices()) report(kImpressionJoinedWithMultipleCellularServices);
   if (deps_.participants) {
-    deps_.participants->addSubscriber<call_context_deps::PresentingParticipantChangedEvent>(
-        shared_from_this(), [](CallContextImpl& c, const call_context_deps::PresentingParticipantChangedEvent& e) {
-          c.handlePresenterChanged(e.presenter());
+    deps_.participants->addSubscriber<PresentingParticipantChangedEvent>(
+        shared_from_this(), [](CallContextImpl& c, const PresentingParticipantChangedEvent& e) {
+          using call_context_deps::Presenter;
+          const ParticipantRef& presenter = e.participant();
+          c.handlePresenterChanged(!presenter            ? Presenter::none
+                                   : presenter->isLocal() ? Presenter::localParticipant
+                                                          : Presenter::remoteParticipant);
         });
-    deps_.participants->addSubscriber<call_context_deps::ParticipantJoinedEvent>(
+    deps_.participants->addSubscriber<ParticipantJoinedEvent>(
         shared_from_this(),
-        [](CallContextImpl& c, const call_context_deps::ParticipantJoinedEvent&) { c.handleParticipantJoined(); });
+        [](CallContextImpl& c, const ParticipantJoinedEvent&) { c.handleParticipantJoined(); });
   }
   if (deps_.isMuteAllIncomingVideoSettingEnabled && deps_.isMuteAllIncomingVideoSettingEnabled()) {
     report(kImpressionMuteAllIncomingVideo);

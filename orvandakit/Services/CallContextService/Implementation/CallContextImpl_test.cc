@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "orvandakit/Services/CallContextService/Implementation/CallContextTestSupport.h"
+#include "orvandakit/Services/ParticipantsManager/ParticipantImpl.h"
+#include "orvandakit/Services/ParticipantsManager/ParticipantsManagerEvents.h"
 #include "platform/dispatch/Clock.h"
 #include "tolvaneskit/Analytics/Tracing/BOJFirstRemoteMediaTracerImpl.h"
 #include "tolvaneskit/Call/BOJTolvaneCallEvents.h"
@@ -148,7 +150,9 @@ TEST_F(CallContextTest, OutgoingRingStartsOnlyWhenSomebodyElseIsThere) {
   EXPECT_EQ(h.inviteManager->invited, (std::vector<std::vector<std::string>>{{"callee-1"}}));
 
   h.participants->ids = {"callee-1"};
-  h.participants->publishEvent(std::make_shared<call_context_deps::ParticipantJoinedEvent>());
+  ParticipantImpl::Arguments callee;
+  callee.id = "callee-device";
+  h.participants->publishEvent(std::make_shared<ParticipantJoinedEvent>(std::make_shared<ParticipantImpl>(callee)));
   MainRunLoop::runUntilIdle();
   EXPECT_TRUE(h.context->startDate().has_value());
   EXPECT_EQ(h.listener->started, 1);

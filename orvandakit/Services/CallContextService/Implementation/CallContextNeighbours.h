@@ -22,6 +22,7 @@
 #include "app/ServiceRegistry/SRLAPI.h"
 #include "orvandakit/Common/ScreenCaptureManager/ScreenCaptureNeighbours.h"
 #include "orvandakit/Services/CallContextService/CallContext.h"
+#include "orvandakit/Services/CallContextService/CallParticipants.h"
 #include "orvandakit/Services/InCall/CallID/TUOCallID.h"
 
 namespace call_context_deps {
@@ -118,23 +119,6 @@ class PermissionsChangedEvent final : public PSEvent {
 // (published by the capture, when it is a publisher).
 class VideoCaptureCameraPermissionsChangedEvent final : public PSEvent {
   PS_EVENT_CLASS(VideoCaptureCameraPermissionsChangedEvent, PSEvent)
-};
-
-// The participants of one call. Publishes ParticipantJoinedEvent and
-// MeetingBecameLargeEvent.
-class CallParticipants : public virtual PSPublisher {
- public:
-  // Remote participants, by account identifier (empty when none is known).
-  virtual std::vector<std::string> participantAccountIDs() const = 0;
-  virtual int64_t participantsAndViewersCountMax() const = 0;
-  virtual void refreshLocalParticipant() = 0;
-  virtual void unsubscribeFromAllPublishers() = 0;
-};
-class ParticipantJoinedEvent final : public PSEvent {
-  PS_EVENT_CLASS(ParticipantJoinedEvent, PSEvent)
-};
-class MeetingBecameLargeEvent final : public PSEvent {
-  PS_EVENT_CLASS(MeetingBecameLargeEvent, PSEvent)
 };
 
 // Privilege names carried by PrivilegesChangedEvent.
@@ -291,16 +275,9 @@ class DisplayNameManager {
 // Who presents in the call now.
 enum class Presenter { none, localParticipant, remoteParticipant };
 
-// The presenting participant changed (published by the participants manager).
-class PresentingParticipantChangedEvent final : public PSEvent {
-  PS_EVENT_CLASS(PresentingParticipantChangedEvent, PSEvent)
- public:
-  explicit PresentingParticipantChangedEvent(Presenter presenter) : presenter_(presenter) {}
-  Presenter presenter() const { return presenter_; }
-
- private:
-  const Presenter presenter_;
-};
+// The participants manager announces a new presenter with its
+// PresentingParticipantChangedEvent (ParticipantsManagerEvents.h); the call
+// context reads it as one of these.
 
 // The application's screen-sharing manager as a call uses it: the shared
 // sharing state and its events, whether this device may share (and share
@@ -351,8 +328,6 @@ SRL_API_DECLARATION(call_context_deps::AVMuteState, "CallContextAVMuteState", SR
                     false, false);
 SRL_API_DECLARATION(call_context_deps::PermissionManager, "CallContextPermissionManager", SRLScopeTypeApplication,
                     false, false);
-SRL_API_DECLARATION(call_context_deps::CallParticipants, "CallContextParticipants",
-                    SRLScopeTypeAccount | SRLScopeTypeCall, false, false);
 SRL_API_DECLARATION(call_context_deps::LocalParticipantPrivileges, "CallContextLocalParticipantPrivileges",
                     SRLScopeTypeAccount | SRLScopeTypeCall, false, false);
 SRL_API_DECLARATION(call_context_deps::AudioDenoiserManager, "CallContextAudioDenoiserManager", SRLScopeTypeAccount, false,

@@ -4,6 +4,8 @@
 
 #include "orvandakit/Services/CallContextService/Implementation/CallContextImpl.h"
 #include "orvandakit/Services/CallContextService/Implementation/CallContextTestSupport.h"
+#include "orvandakit/Services/ParticipantsManager/ParticipantImpl.h"
+#include "orvandakit/Services/ParticipantsManager/ParticipantsManagerEvents.h"
 #include "tolvaneskit/Call/BOJTolvaneCallEvents.h"
 #include "voskkit/Values/WDFMeetingEvents.h"
 
@@ -17,6 +19,15 @@ using Cause = ScreenSharingEndCause;
 
 bool contains(const std::vector<int32_t>& codes, int32_t code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// The manager's event as it announces |presenter|; nobody presented before.
+std::shared_ptr<PresentingParticipantChangedEvent> presenterChanged(Presenter presenter) {
+  if (presenter == Presenter::none) return std::make_shared<PresentingParticipantChangedEvent>(nullptr, nullptr);
+  ParticipantImpl::Arguments arguments;
+  arguments.id = "presenter";
+  arguments.isLocal = presenter == Presenter::localParticipant;
+  return std::make_shared<PresentingParticipantChangedEvent>(nullptr, std::make_shared<ParticipantImpl>(arguments));
 }
 
 class ScreenSharingTest : public testing::Test {
@@ -211,7 +222,7 @@ TEST_F(ScreenSharingTest, PresenterChangesEndTheLocalShareOrStopAStrayPresentati
     h.context->startScreenCaptureManager();
     h.screenSharing->state = c.state;
     h.screenSharing->cause = Cause::userEnded;
-    h.participants->publishEvent(std::make_shared<call_context_deps::PresentingParticipantChangedEvent>(c.presenter));
+    h.participants->publishEvent(presenterChanged(c.presenter));
     MainRunLoop::runUntilIdle();
     const auto& writes = h.screenSharing->stateWrites;
     const bool ended = std::find(writes.begin(), writes.end(), State::ending) != writes.end();
@@ -228,7 +239,7 @@ TEST_F(ScreenSharingTest, PresenterChangesBeforeJoiningAreNotHeard) {
   h.privileges->present = true;
   h.screenSharing->state = State::active;
   h.make();
-  h.participants->publishEvent(std::make_shared<call_context_deps::PresentingParticipantChangedEvent>(Presenter::none));
+  h.participants->publishEvent(presenterChanged(Presenter::none));
   MainRunLoop::runUntilIdle();
   EXPECT_EQ(h.screenSharing->state, State::active);
 }

@@ -61,6 +61,7 @@ std::optional<LinkParseResult> LeastLinkParser::parseURL(const std::string& url)
   const auto parts = SplitURL(url);
   if (!parts) return std::nullopt;
   std::string code;
+  bool fromAlias = false;
   if (parts->scheme == "zvosk") {
     // "zvosk://<code>": the code is the authority; a trailing '/' is allowed.
     if (!(parts->path.empty() || parts->path == "/")) return std::nullopt;
@@ -70,6 +71,12 @@ std::optional<LinkParseResult> LeastLinkParser::parseURL(const std::string& url)
     if (parts->path.size() < 2) return std::nullopt;
     code = parts->path.substr(1);
     if (!code.empty() && code.back() == '/') code.pop_back();
+    // "/lookup/<code>": the code may be an alias of the meeting.
+    constexpr std::string_view kLookup = "lookup/";
+    if (code.compare(0, kLookup.size(), kLookup) == 0) {
+      code.erase(0, kLookup.size());
+      fromAlias = true;
+    }
   } else {
     return std::nullopt;
   }
@@ -78,6 +85,7 @@ std::optional<LinkParseResult> LeastLinkParser::parseURL(const std::string& url)
   result.scheme = parts->scheme;
   result.domain = parts->host;
   result.meetingCode = code;
+  result.fromAlias = fromAlias;
   result.linkTarget = LinkTarget{LinkTarget::VideoMeeting{}};
   if (auto huid = QueryValue(parts->query, "huid"); huid && !huid->empty()) result.hashedUserID = huid;
   return LinkParseResult{result};

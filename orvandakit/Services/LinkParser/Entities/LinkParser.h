@@ -39,7 +39,8 @@ VoskHosts VoskHostsFromSettings();
 bool VoskIsMeetingHost(const VoskHosts& hosts, const std::string& host);
 
 // The least parser: "https://<web host>/<code>" (one path segment; query and
-// fragment ignored; "http" accepted too) and "zvosk://<code>" give a
+// fragment ignored; "http" accepted too), "https://<web host>/lookup/<code>"
+// (fromAlias set) and "zvosk://<code>" give a
 // videoMeeting result with the code; anything else gives nothing. A code is
 // letters, digits and '-', 1 to 64 characters.
 class LeastLinkParser final : public LinkParser {

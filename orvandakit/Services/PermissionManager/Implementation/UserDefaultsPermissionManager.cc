@@ -79,10 +79,12 @@ void UserDefaultsPermissionManager::request(Kind kind, Completion completion) {
     if (waiting.size() > 1) return;
   }
   askUser_(kind, TitleFor(kind), orvandakit::localizedString("Permissions_allow", "Allow"),
-           orvandakit::localizedString("Permissions_dontAllow", "Don't allow"), [this, kind](bool allowed) {
-             const int64_t answer =
-                 allowed ? PermissionAuthorizationStatusAuthorized : PermissionAuthorizationStatusDenied;
-             if (defaults_) defaults_->setInteger(PermissionStatusKey(kind), answer);
+           orvandakit::localizedString("Permissions_dontAllow", "Don't allow"), [this, kind](std::optional<bool> allowed) {
+             int64_t answer = PermissionAuthorizationStatusNotDetermined;
+             if (allowed) {
+               answer = *allowed ? PermissionAuthorizationStatusAuthorized : PermissionAuthorizationStatusDenied;
+               if (defaults_) defaults_->setInteger(PermissionStatusKey(kind), answer);
+             }
              std::vector<Completion> waiting;
              {
                std::lock_guard lock(mutex_);

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,12 @@ inline constexpr const char* kPermissionPresetsSettingKey = "PermissionPresets";
 class UserDefaultsPermissionManager final : public PermissionManager {
  public:
   enum class Kind { camera, microphone, notifications };
-  // Shows the alert; |answer| runs once with whether "Allow" was chosen.
-  using AskUser = std::function<void(Kind kind, const std::string& title, const std::string& allowTitle,
-                                     const std::string& denyTitle, std::function<void(bool allowed)> answer)>;
+  // Shows the alert; |answer| runs once with whether "Allow" was chosen, or
+  // with nothing when no alert could be shown (the status stays not
+  // determined).
+  using AskUser =
+      std::function<void(Kind kind, const std::string& title, const std::string& allowTitle,
+                         const std::string& denyTitle, std::function<void(std::optional<bool> allowed)> answer)>;
 
   UserDefaultsPermissionManager(platform::storage::UserDefaults::Ptr defaults, AskUser askUser);
 

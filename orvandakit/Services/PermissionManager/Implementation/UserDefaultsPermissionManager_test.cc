@@ -21,7 +21,7 @@ class PermissionManagerTest : public ::testing::Test {
   std::unique_ptr<UserDefaultsPermissionManager> make() {
     return std::make_unique<UserDefaultsPermissionManager>(
         defaults_, [this](Kind kind, const std::string& title, const std::string& allow, const std::string& deny,
-                          std::function<void(bool)> answer) {
+                          std::function<void(std::optional<bool>)> answer) {
           asked.push_back(kind);
           titles.push_back(allow + "|" + deny);
           answers.push_back(std::move(answer));
@@ -33,7 +33,7 @@ class PermissionManagerTest : public ::testing::Test {
   platform::storage::UserDefaults::Ptr defaults_;
   std::vector<Kind> asked;
   std::vector<std::string> titles;
-  std::vector<std::function<void(bool)>> answers;
+  std::vector<std::function<void(std::optional<bool>)>> answers;
 };
 
 TEST_F(PermissionManagerTest, RequestAtNotDeterminedAsksOnceAndStoresTheAnswer) {
@@ -66,6 +66,23 @@ TEST_F(PermissionManagerTest, RequestAtNotDeterminedAsksOnceAndStoresTheAnswer) 
   auto manager = make();
   EXPECT_TRUE(manager->isCameraAuthorized());
   EXPECT_FALSE(manager->isMicrophoneAuthorized());
+}
+
+// No window to ask in: every waiting request hears "not determined", nothing
+// is stored, and the next request asks again (none waits for ever).
+TEST_F(PermissionManagerTest, UnshownAlertLeavesTheStatusUndeterminedAndAsksAgain) {
+  auto manager = make();
+  std::vector<int64_t> results;
+  manager->requestAccess(PermissionResourceType::camera, false, [&](int64_t s) { results.push_back(s); });
+  manager->requestAccess(PermissionResourceType::camera, false, [&](int64_t s) { results.push_back(s); });
+  ASSERT_EQ(answers.size(), 1u);
+  answers[0](std::nullopt);
+  EXPECT_EQ(results, (std::vector<int64_t>{0, 0}));
+  EXPECT_EQ(manager->authorizationStatus(PermissionResourceType::camera), 0);
+  manager->requestAccess(PermissionResourceType::camera, false, [&](int64_t s) { results.push_back(s); });
+  ASSERT_EQ(answers.size(), 2u);
+  answers[1](true);
+  EXPECT_EQ(results.back(), 3);
 }
 
 TEST_F(PermissionManagerTest, NotificationsAreAskedOnlyWhileNotDetermined) {

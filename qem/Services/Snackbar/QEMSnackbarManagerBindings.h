@@ -1,0 +1,6 @@
+#pragma once
+
+class SRLBindingsModuleBuilder;
+
+// The host's one snackbar manager.
+void QEMAddSnackbarManagerBindings(SRLBindingsModuleBuilder& builder);
