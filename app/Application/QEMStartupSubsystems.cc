@@ -43,6 +43,7 @@
 #include "orvandakit/Services/InCallSignals/InCallSignalsBindings.h"
 #include "orvandakit/Services/Feedback/FeedbackService.h"
 #include "orvandakit/Services/Feedback/TUOGuestFeedbackServiceImpl.h"
+#include "orvandakit/Services/FirstRunExperience/FirstUserExperienceHostBindings.h"
 #include "orvandakit/Services/LinkOpener/LinkOpenerBindings.h"
 #include "orvandakit/Services/LumbrookDynamicLinks/LumbrookDynamicLinksBindings.h"
 #include "orvandakit/Services/MainBundle/MainBundleService.h"
@@ -57,6 +58,8 @@
 #include "orvandakit/Services/UserPermissionService/UserPermissionServiceImpl.h"
 #include "orvandakit/Common/UI/AlertSpinnerViewController/AlertSpinnerViewControllerImpl.h"
 #include "orvandakit/Services/ParticipantsManager/Bindings/ParticipantsManagerBindings.h"
+#include "orvandakit/Services/LocalParticipantMeetingRoleTransitionManager/Bindings/RoleTransitionBindings.h"
+#include "orvandakit/Services/LocalParticipantPrivileges/Bindings/LocalParticipantPrivilegesBindings.h"
 #include "orvandakit/Services/VisualElementLoggingService/Implementation/TUOEventHandlerBindings.h"
 #include "orvandakit/UI/ManagePronouns/ManagePronounsViewControllerImpl.h"
 #include "orvandakit/UI/OngoingCallMonitor/OngoingCallMonitorImpl.h"
@@ -143,6 +146,8 @@ void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& build
   TUOAddCallContextServiceBindings(builder);
   TUOAddCallContextStandInBindings(builder);
   TUOAddParticipantsManagerBindings(builder);
+  TUOAddLocalParticipantPrivilegesBindings(builder);
+  TUOAddLocalParticipantMeetingRoleTransitionManagerBindings(builder);
   // The one port manager the calls' screen sharing listens on.
   TUOAddSharedIPCManagerBindings(builder);
   TUOAddCallExperimentsBindings(builder);
@@ -183,6 +188,9 @@ void QEMAddSettingsAndExperimentsStartupBindings(SRLBindingsModuleBuilder& build
   // Feedback: the screens' entry to the host's form and the guest's data.
   TUOAddFeedbackServiceBindings(builder);
   TUOAddGuestFeedbackServiceBindings(builder);
+  // The first-run screen the root UI shows to an account whose camera or
+  // microphone answer is still unknown, with what it needs.
+  FirstUserExperienceAddHostBindings(builder);
 }
 
 void QEMRunAccountsStartupTasks() {

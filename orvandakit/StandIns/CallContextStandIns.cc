@@ -89,7 +89,6 @@ void TUOAddCallContextStandInBindings(SRLBindingsModuleBuilder& builder) {
   TUOAddDisplayNameManagerBindings(builder);
   builder.bind<call_context_deps::DisplayNameManager, GuestDisplayNameBridge>();
   builder.bind<AVMuteState, stand_ins::AVMuteStateStandIn>();
-  builder.bind<LocalParticipantPrivileges, stand_ins::LocalParticipantPrivilegesStandIn>();
   builder.bind<LatencyMarkReporter, stand_ins::LatencyMarkReporterStandIn>();
   builder.bind<InviteManager, stand_ins::InviteManagerStandIn>();
 }

@@ -63,19 +63,6 @@ class AVMuteStateStandIn final : public call_context_deps::AVMuteState, public P
   bool anotherCallInPictureInPicture_ = false;
 };
 
-// Until the participants manager lands: the local participant may send
-// audio, video and ring invites; no presenting, no cloud denoiser.
-class LocalParticipantPrivilegesStandIn final : public call_context_deps::LocalParticipantPrivileges,
-                                                public PSObject {
- public:
-  bool canSendAudio() const override { return true; }
-  bool canSendVideo() const override { return true; }
-  bool canPresent() const override { return false; }
-  bool canSendRingInvites() const override { return true; }
-  bool canUseCloudDenoiser() const override { return false; }
-  bool isCloudDenoiserDisabledForEncryption() const override { return false; }
-};
-
 // Until the call controls and audio/video state land: no mobile denoiser.
 class AudioDenoiserManagerStandIn final : public call_context_deps::AudioDenoiserManager {
  public:
@@ -126,17 +113,6 @@ class BackgroundTasksStandIn final : public call_context_deps::BackgroundTasks {
 
  private:
   uint64_t lastIdentifier_ = 0;
-};
-
-// Until the neighbouring small services land: keeps the guest's name for
-// the run.
-class DisplayNameManagerStandIn final : public call_context_deps::DisplayNameManager {
- public:
-  std::optional<std::string> displayName() const override { return name_; }
-  void setDisplayName(std::optional<std::string> name) override { name_ = std::move(name); }
-
- private:
-  std::optional<std::string> name_;
 };
 
 // Until the screen-sharing service lands: keeps the sharing state, the call
@@ -203,10 +179,7 @@ STAND_IN_DECLARATION(ScreenSharingManagerStandIn, CallScreenSharingManager, SRLS
 STAND_IN_DECLARATION(CellularNetworkInfoStandIn, CellularNetworkInfo, SRLScopeTypeApplication);
 STAND_IN_DECLARATION(AudioDenoiserManagerStandIn, AudioDenoiserManager, SRLScopeTypeAccount);
 STAND_IN_DECLARATION(DenoiserSettingsStandIn, DenoiserSettings, SRLScopeTypeAccount);
-STAND_IN_DECLARATION(DisplayNameManagerStandIn, DisplayNameManager, SRLScopeTypeAccount);
 STAND_IN_DECLARATION(AVMuteStateStandIn, AVMuteState, SRLScopeTypeAccount | SRLScopeTypeCall);
-STAND_IN_DECLARATION(LocalParticipantPrivilegesStandIn, LocalParticipantPrivileges,
-                     SRLScopeTypeAccount | SRLScopeTypeCall);
 STAND_IN_DECLARATION(LatencyMarkReporterStandIn, LatencyMarkReporter, SRLScopeTypeAccount | SRLScopeTypeCall);
 STAND_IN_DECLARATION(InviteManagerStandIn, InviteManager, SRLScopeTypeAccount | SRLScopeTypeCall);
 

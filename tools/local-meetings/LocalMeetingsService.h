@@ -144,6 +144,9 @@ class LocalMeetingsService {
   bool setDisabledPrivileges(const std::string& meetingDeviceId,
                              const std::vector<v1::MeetingDevice::DisabledPrivilege>& disabled);
   bool addContent(const std::string& meetingSpaceId, const SpaceContent& content);
+  // The space's presenter (an empty id: nobody presents), pushed as a space
+  // change. False for an unknown space, or a device that is not joined in it.
+  bool setPresenter(const std::string& meetingSpaceId, const std::string& meetingDeviceId);
   // Maps an access token to a user; unmapped tokens name their own user.
   void mapAccessToken(const std::string& accessToken, const std::string& user);
   // Whether |cookie| is one a meeting token of this service carried (a

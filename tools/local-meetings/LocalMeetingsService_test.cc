@@ -216,6 +216,7 @@ TEST_F(LocalMeetingsServiceTest, CohostRolesAndBlocking) {
   EXPECT_EQ(promote(other, bob).status.error_code(), grpc::StatusCode::PERMISSION_DENIED);
   EXPECT_TRUE(promote(guest, alice).status.ok());
   EXPECT_EQ(service_.device(guest.meeting_device_id())->meeting_role(), v1::COHOST);
+  EXPECT_TRUE(service_.device(guest.meeting_device_id())->host()) << "clients reading the host flag see a co-host";
   Reply twice = promote(guest, alice);
   EXPECT_EQ(twice.status.error_code(), grpc::StatusCode::FAILED_PRECONDITION);
   EXPECT_EQ(detailsOf(twice).cohost_error(), v1::CANNOT_PROMOTE_DEVICE);
@@ -224,6 +225,7 @@ TEST_F(LocalMeetingsServiceTest, CohostRolesAndBlocking) {
   EXPECT_TRUE(update(joinStateChange(other.meeting_device_id(), Device::EJECTED), bob, &answer).status.ok());
   EXPECT_EQ(answer.join_state(), Device::EJECTED);
   EXPECT_TRUE(demote(guest, alice).status.ok());
+  EXPECT_FALSE(service_.device(guest.meeting_device_id())->host());
   Reply notCohost = demote(guest, alice);
   EXPECT_EQ(detailsOf(notCohost).cohost_error(), v1::CANNOT_DEMOTE_DEVICE);
 

@@ -668,6 +668,8 @@ class LocalMeetingsDeviceService final : public v1::MeetingDeviceService::Servic
         return localMeetingsError(answer, grpc::StatusCode::FAILED_PRECONDITION, "role cannot change", details);
       }
       device.set_meeting_role(promote ? v1::COHOST : v1::CONTRIBUTOR);
+      // Clients that read the host flag rather than the role see the change too.
+      device.set_host(promote);
       if (promote) {
         device.add_privileges(Device::MAY_EJECT);
         device.add_privileges(Device::MAY_REMOTE_MUTE);

@@ -16,11 +16,11 @@ TEST(BusEventObservableTest, DeliversWhileSubscribedAndStopsAfter) {
   auto events = busEventObservable<PrivilegesChangedEvent>(publisher);
   int received = 0;
   auto token = events->subscribe([&](const auto&) { ++received; });
-  publisher->publishEvent(std::make_shared<const PrivilegesChangedEvent>(std::vector<in_call_signals_deps::Privilege>{}));
+  publisher->publishEvent(std::make_shared<const PrivilegesChangedEvent>(PrivilegeSet{}));
   EXPECT_EQ(received, 1);
   token.reset();
   EXPECT_FALSE(publisher->hasSubscribersForEventClass(PrivilegesChangedEvent::staticEventClass()));
-  publisher->publishEvent(std::make_shared<const PrivilegesChangedEvent>(std::vector<in_call_signals_deps::Privilege>{}));
+  publisher->publishEvent(std::make_shared<const PrivilegesChangedEvent>(PrivilegeSet{}));
   EXPECT_EQ(received, 1);
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-// The least of the neighbouring call services that the signals manager leans
-// on and whose own subsystems have not declared them yet: the local
-// participant's privileges, the hand-raise side of the participants manager,
+// The neighbouring call services that the signals manager leans on: the
+// local participant's privileges, the hand-raise side of the participants manager,
 // the AV mute state and the call's impression reporter. API names are
 // theirs; the owning subsystems will take these declarations over.
 
@@ -18,6 +17,7 @@
 #include "app/PubSub/PSPublisher.h"
 #include "app/ServiceRegistry/SRLAPI.h"
 #include "orvandakit/Services/ImpressionService/InCallImpressionReporterProvider.h"
+#include "orvandakit/Services/LocalParticipantPrivileges/LocalParticipantPrivileges.h"
 #include "orvandakit/Services/AudioVideo/VideoState.h"
 #include "orvandakit/Services/Participants/ParticipantInterfaces.h"
 #include "orvandakit/Services/Participants/ParticipantsManager.h"
@@ -26,39 +26,12 @@
 
 namespace in_call_signals_deps {
 
-// What the local participant may do in the meeting.
-enum class Privilege {
-  canRaiseHand,
-  canSetParticipationState,
-};
-
-// Why a privilege is not held.
-enum class PrivilegeDisabledReason {
-  unspecified,
-  encryptedMeeting,
-  adminPolicy,
-  viewerRole,
-};
-
-// The local participant's privileges; publishes PrivilegesChangedEvent with
-// itself as publisher when its privilege set changes.
-class LocalParticipantPrivileges : public virtual PSPublisher {
- public:
-  virtual bool has(Privilege privilege) const = 0;
-  // May be empty.
-  virtual std::vector<PrivilegeDisabledReason> disabledReasons(Privilege privilege) const = 0;
-};
-
-class PrivilegesChangedEvent final : public PSEvent {
-  PS_EVENT_CLASS(PrivilegesChangedEvent, PSEvent)
- public:
-  explicit PrivilegesChangedEvent(std::vector<Privilege> changedPrivileges)
-      : changedPrivileges_(std::move(changedPrivileges)) {}
-  const std::vector<Privilege>& changedPrivileges() const { return changedPrivileges_; }
-
- private:
-  const std::vector<Privilege> changedPrivileges_;
-};
+// The call's privileges service, its event and its two enumerations,
+// under the names this folder uses.
+using Privilege = ::Privilege;
+using PrivilegeDisabledReason = ::PrivilegeDisabledReason;
+using LocalParticipantPrivileges = ::LocalParticipantPrivileges;
+using PrivilegesChangedEvent = ::PrivilegesChangedEvent;
 
 // The participants manager's hand event and its hand-raise side, under the
 // names this folder uses.
@@ -82,7 +55,5 @@ using InCallImpressionReporterProvider = ::InCallImpressionReporterProvider;
 
 }  // namespace in_call_signals_deps
 
-SRL_API_DECLARATION(in_call_signals_deps::LocalParticipantPrivileges, "LocalParticipantPrivileges",
-                    SRLScopeTypeAccount | SRLScopeTypeCall, false, false);
 SRL_API_DECLARATION(in_call_signals_deps::AVMuteState, "AVMuteState", SRLScopeTypeAccount | SRLScopeTypeCall, false,
                     false);

@@ -8,7 +8,7 @@ using in_call_signals_deps::Privilege;
 using in_call_signals_deps::PrivilegeDisabledReason;
 
 SignalsAvailability AvailabilityFromPrivileges(const in_call_signals_deps::LocalParticipantPrivileges& privileges) {
-  if (privileges.has(Privilege::canSetParticipationState) || privileges.has(Privilege::canRaiseHand)) {
+  if (privileges.hasPrivilege(Privilege::canSetParticipationState) || privileges.hasPrivilege(Privilege::canRaiseHand)) {
     return SignalsAvailability::enabled();
   }
   const auto reasons = privileges.disabledReasons(Privilege::canSetParticipationState);
@@ -24,8 +24,8 @@ SignalsAvailability AvailabilityFromPrivileges(const in_call_signals_deps::Local
 
 std::vector<Signal> AvailableSignalsFromPrivileges(const in_call_signals_deps::LocalParticipantPrivileges& privileges) {
   std::vector<Signal> signals;
-  if (privileges.has(Privilege::canRaiseHand)) signals.push_back(Signal::handRaise);
-  if (privileges.has(Privilege::canSetParticipationState)) signals.push_back(Signal::beRightBack);
+  if (privileges.hasPrivilege(Privilege::canRaiseHand)) signals.push_back(Signal::handRaise);
+  if (privileges.hasPrivilege(Privilege::canSetParticipationState)) signals.push_back(Signal::beRightBack);
   return signals;
 }
 

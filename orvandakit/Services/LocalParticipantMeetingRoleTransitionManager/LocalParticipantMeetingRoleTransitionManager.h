@@ -5,6 +5,8 @@
 // server, and tells the user when they became a viewer. The video call
 // screen starts the observation once and rechecks on every appearance.
 
+#include "app/ServiceRegistry/SRLAPI.h"
+
 class LocalParticipantMeetingRoleTransitionManager {
  public:
   virtual ~LocalParticipantMeetingRoleTransitionManager() = default;
@@ -13,3 +15,6 @@ class LocalParticipantMeetingRoleTransitionManager {
   virtual void startObservingRoleChanges() = 0;
   virtual void recheckMeetingRoleChange() = 0;
 };
+
+SRL_API_DECLARATION(LocalParticipantMeetingRoleTransitionManager, "LocalParticipantMeetingRoleTransitionManager",
+                    SRLScopeTypeAccount | SRLScopeTypeCall, false, false);

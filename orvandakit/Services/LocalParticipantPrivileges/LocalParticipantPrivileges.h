@@ -8,6 +8,7 @@
 
 #include "app/PubSub/PSEvent.h"
 #include "app/PubSub/PSPublisher.h"
+#include "app/ServiceRegistry/SRLAPI.h"
 #include "orvandakit/Services/LocalParticipantPrivileges/Privilege.h"
 
 // The privileges gained or lost since the previous publication.
@@ -28,3 +29,7 @@ class LocalParticipantPrivileges : public virtual PSPublisher {
   // Empty when |privilege| is not disabled (or disabled for no known reason).
   virtual std::vector<PrivilegeDisabledReason> disabledReasons(Privilege privilege) const = 0;
 };
+
+// One service per call; the call context and the in-call signals hold it too.
+SRL_API_DECLARATION(LocalParticipantPrivileges, "LocalParticipantPrivileges", SRLScopeTypeAccount | SRLScopeTypeCall,
+                    false, false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/app/ApplicationNotifications.h"
+#include "uikit/components/Button/ZUVButton.h"
 
 namespace orvandakit {
 
@@ -48,7 +49,11 @@ void AlertController::addActions(const std::vector<AlertAction::Ptr>& list) {
 }
 
 void AlertController::makeButtons(const AlertAction::Ptr& action) {
-  Buttons b{ui::Button::create(), ui::Button::create()};
+  // The newer generation is the kit's button, which the brand styles theme;
+  // alert titles keep their case.
+  auto kitButton = ZUVButton::create();
+  kitButton->setUppercaseTitle(false);
+  Buttons b{ui::Button::create(), std::move(kitButton)};
   for (const auto& button : {b.older, b.newer}) {
     button->setTitle(action->title());
     button->setAccessibilityIdentifier(action->accessibilityIdentifier());
@@ -78,6 +83,24 @@ std::shared_ptr<ui::Button> AlertController::olderButtonForAction(const AlertAct
 void AlertController::loadView() { setView(std::make_shared<AlertView>()); }
 
 std::shared_ptr<AlertView> AlertController::alertView() { return std::dynamic_pointer_cast<AlertView>(view()); }
+
+void AlertController::viewWillAppear(bool animated) {
+  ui::AlertController::viewWillAppear(animated);
+  auto v = alertView();
+  if (!v) return;
+  AlertViewContent content;
+  content.title = title();
+  content.message = attributedMessage_;
+  content.titleAlignment = titleAlignment_;
+  content.accessory = accessoryView();
+  content.cornerRadius = cornerRadius_;
+  for (const auto& action : actions()) {
+    if (auto button = usesNewerButtons_ ? newerButtonForAction(action) : olderButtonForAction(action)) {
+      content.buttons.push_back(std::move(button));
+    }
+  }
+  v->setContent(std::move(content));
+}
 
 void AlertController::viewDidDisappear(bool animated) {
   ui::AlertController::viewDidDisappear(animated);

@@ -23,6 +23,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/ParagraphStyle.h"
 
@@ -31,15 +32,39 @@ namespace orvandakit {
 using platform::ui::AlertAction;
 using platform::ui::AlertActionEmphasis;
 
-// The alert's own view: it carries the title icon's insets.
+// What the alert's card shows, top to bottom.
+struct AlertViewContent {
+  std::string title;
+  platform::ui::AttributedString message;
+  platform::ui::TextAlignment titleAlignment = platform::ui::TextAlignment::Natural;
+  platform::ui::View::Ptr accessory;
+  std::vector<std::shared_ptr<platform::ui::Button>> buttons;
+  double cornerRadius = 0;
+};
+
+// The alert's own view: a scrim over the whole screen with a card in its
+// middle holding the title, the message, the accessory and the buttons. It
+// also carries the title icon's insets.
 class AlertView : public platform::ui::View {
  public:
+  AlertView();
   const char* typeName() const override { return "AlertView"; }
   platform::ui::EdgeInsets titleIconInsets() const { return titleIconInsets_; }
   void setTitleIconInsets(platform::ui::EdgeInsets insets) { titleIconInsets_ = insets; }
 
+  // Replaces what the card shows.
+  void setContent(AlertViewContent content);
+  const platform::ui::View::Ptr& card() const { return card_; }
+  const std::shared_ptr<platform::ui::Label>& titleLabel() const { return titleLabel_; }
+  const std::shared_ptr<platform::ui::Label>& messageLabel() const { return messageLabel_; }
+  void layoutSubviews() override;
+
  private:
   platform::ui::EdgeInsets titleIconInsets_;
+  AlertViewContent content_;
+  platform::ui::View::Ptr card_;
+  std::shared_ptr<platform::ui::Label> titleLabel_;
+  std::shared_ptr<platform::ui::Label> messageLabel_;
 };
 
 class AlertController;
@@ -152,6 +177,9 @@ class AlertController : public platform::ui::AlertController, public PSObject {
 
  protected:
   void loadView() override;
+  // Fills the card from the alert's title, message, accessory and buttons
+  // of the generation in use.
+  void viewWillAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
 
  private:

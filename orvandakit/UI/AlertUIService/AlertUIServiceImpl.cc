@@ -12,6 +12,7 @@
 #include "orvandakit/Common/Resources/AccessibilityIDs/AccessibilityIDs.h"
 #include "orvandakit/Common/Resources/Images/Images.h"
 #include "orvandakit/Resources/Strings/Strings.h"
+#include "orvandakit/UI/AlertUIService/AlertButtonBranding.h"
 #include "orvandakit/UI/AlertUIService/AlertFonts.h"
 #include "orvandakit/UI/AlertUIService/StreamingAckMessage.h"
 
@@ -216,4 +217,5 @@ void AlertUIServiceImpl::alertControllerDidDisappear(AlertController& alert, boo
 
 void TUOAddAlertUIServiceBindings(SRLBindingsModuleBuilder& builder) {
   builder.bind<AlertUIService, AlertUIServiceImpl>();
+  orvandakit::installBrandAlertButtonStyler();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 // What the first-run screen needs beyond the shared services: the current
-// notification centre, the e-mail opt-in manager's "allowed" event, and the
-// types the screen hands back to the host.
+// notification centre (the e-mail opt-in manager's events come with it).
 
 #include <cstdint>
 #include <functional>
@@ -10,7 +9,7 @@
 
 #include "app/PubSub/PSEvent.h"
 #include "app/ServiceRegistry/SRLAPI.h"
-#include "orvandakit/Clients/Qem/Settings/AccountSettingsDeps.h"
+#include "orvandakit/Services/EmailOptIn/EmailOptInEvents.h"
 
 // The application's notification authorization, asked without blocking.
 class UNUserNotificationCenter {
@@ -27,18 +26,3 @@ class UNUserNotificationCenter {
 
 SRL_API_DECLARATION(UNUserNotificationCenter, "CurrentUNUserNotificationCenter", SRLScopeTypeApplication, false,
                     false);
-
-// Published by the account's e-mail opt-in manager when whether the user may
-// opt in has changed.
-class IsEmailOptInAllowedForUserValueChangedEvent : public PSEvent {
-  PS_EVENT_CLASS(IsEmailOptInAllowedForUserValueChangedEvent, PSEvent)
- public:
-  IsEmailOptInAllowedForUserValueChangedEvent() = default;
-  explicit IsEmailOptInAllowedForUserValueChangedEvent(bool allowed) : allowed_(allowed) {}
-  bool isEmailOptInAllowed() const { return allowed_; }
-
- private:
-  const bool allowed_ = false;
-};
-
-using EmailOptInManager = qem_settings_deps::TUOEmailOptInManager;

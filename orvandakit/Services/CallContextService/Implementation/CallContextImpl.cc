@@ -185,9 +185,9 @@ void CallContextImpl::start() {
   const auto policy = deps_.denoiserSettings ? deps_.denoiserSettings->cloudDenoiserPolicy() : std::nullopt;
   if (deps_.privileges && (!policy || *policy == call_context_deps::CloudDenoiserPolicy::unavailable)) {
     ownerDenoiserHandlerActive_ = true;
-    deps_.privileges->addSubscriber<call_context_deps::PrivilegesChangedEvent>(
+    deps_.privileges->addSubscriber<::PrivilegesChangedEvent>(
         self, "HandlerForDenoiserByMeetingSpaceOwnerPrivilegeChange",
-        [](CallContextImpl& c, const call_context_deps::PrivilegesChangedEvent& e) {
+        [](CallContextImpl& c, const ::PrivilegesChangedEvent& e) {
           c.handleOwnerDenoiserPrivileges(e);
         });
   }
@@ -384,8 +384,8 @@ void CallContextImpl::handleLocalDeviceJoined() {
     return;
   }
   if (isCompanion() || !deps_.avMuteState || !deps_.privileges) return;
-  deps_.avMuteState->setHasAudioPrivilege(deps_.privileges->canSendAudio());
-  deps_.avMuteState->setHasVideoPrivilege(deps_.privileges->canSendVideo());
+  deps_.avMuteState->setHasAudioPrivilege(deps_.privileges->hasPrivilege(Privilege::canSendAudio));
+  deps_.avMuteState->setHasVideoPrivilege(deps_.privileges->hasPrivilege(Privilege::canSendVideo));
 }
 
 void CallContextImpl::handleMeetingJoined() {

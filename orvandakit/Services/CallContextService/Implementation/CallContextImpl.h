@@ -189,8 +189,8 @@ class CallContextImpl final : public CallContext,
   void handleParticipantJoined();
   void handleCloudDenoiserState(int32_t state);
   void handleOneTimeDenoiserImpression(int32_t state);
-  void handleOwnerDenoiserPrivileges(const call_context_deps::PrivilegesChangedEvent& event);
-  void handlePrivilegesChanges(const call_context_deps::PrivilegesChangedEvent& event);
+  void handleOwnerDenoiserPrivileges(const ::PrivilegesChangedEvent& event);
+  void handlePrivilegesChanges(const ::PrivilegesChangedEvent& event);
   void handleScreenSharingStateChanged(const screen_capture_deps::ScreenSharingStateChangedEvent& event);
   void observeScreenSharing();
   void observeCameraPermission();

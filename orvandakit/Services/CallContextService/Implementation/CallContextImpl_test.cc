@@ -611,8 +611,7 @@ TEST_F(CallContextTest, MeetingSpaceOwnerPrivilegesCanTurnTheDenoiserOn) {
       {"back end off, user switched it off", std::nullopt, 3, true, true, false},
       {"user's own policy decides", Policy::off, 3, false, false, false},
   };
-  const std::set<std::string> both = {call_context_deps::kPrivilegeCanUseCloudDenoiser,
-                                      call_context_deps::kPrivilegeCanUseCloudDenoiserDefaultOn};
+  const PrivilegeSet both = {Privilege::canUseCloudDenoiser, Privilege::canUseCloudDenoiserDefaultOn};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ContextHarness h;
@@ -624,12 +623,12 @@ TEST_F(CallContextTest, MeetingSpaceOwnerPrivilegesCanTurnTheDenoiserOn) {
     }
     h.impressions->codes.clear();
     // Only a change of both privileges counts.
-    h.privileges->publishEvent(std::make_shared<call_context_deps::PrivilegesChangedEvent>(
-        std::set<std::string>{call_context_deps::kPrivilegeCanUseCloudDenoiser}));
+    h.privileges->publishEvent(
+        std::make_shared<PrivilegesChangedEvent>(PrivilegeSet{Privilege::canUseCloudDenoiser}));
     MainRunLoop::runUntilIdle();
     EXPECT_FALSE(h.context->isDenoiserAvailableDueToMeetingSpaceOwner());
-    h.privileges->publishEvent(std::make_shared<call_context_deps::PrivilegesChangedEvent>(both));
-    h.privileges->publishEvent(std::make_shared<call_context_deps::PrivilegesChangedEvent>(both));
+    h.privileges->publishEvent(std::make_shared<PrivilegesChangedEvent>(both));
+    h.privileges->publishEvent(std::make_shared<PrivilegesChangedEvent>(both));
     MainRunLoop::runUntilIdle();
     EXPECT_EQ(h.context->isDenoiserAvailableDueToMeetingSpaceOwner(), c.expectAvailable);
     EXPECT_EQ(h.meeting->cloudDenoiser, c.expectTurnedOn ? std::vector<bool>{true} : std::vector<bool>{});

@@ -1,6 +1,8 @@
 // The call context's media side: the audio state its delegate decides, the
 // capture mute rules, and the cloud or mobile denoiser.
 
+#include <algorithm>
+
 #include "app/Logging/EUKLog.h"
 #include "orvandakit/Services/CallContextService/Implementation/CallContextImpl.h"
 #include "orvandakit/Services/ImpressionService/ImpressionService.h"
@@ -28,6 +30,12 @@ std::string disabledReasonName(DenoiserState::DisabledReason reason) {
       return "manuallyDisabled";
   }
   return "unknown";
+}
+
+// The denoiser is withheld because the meeting is encrypted.
+bool isCloudDenoiserDisabledForEncryption(const call_context_deps::LocalParticipantPrivileges& privileges) {
+  const auto reasons = privileges.disabledReasons(Privilege::canUseCloudDenoiser);
+  return std::find(reasons.begin(), reasons.end(), PrivilegeDisabledReason::encryptedMeeting) != reasons.end();
 }
 
 }  // namespace
@@ -117,7 +125,8 @@ void CallContextImpl::removeCloudDenoiserDisabledOverride() {
 DenoiserState CallContextImpl::denoiserState() const {
   using Reason = DenoiserState::DisabledReason;
   const auto& privileges = deps_.privileges;
-  if (privileges && !privileges->canUseCloudDenoiser() && privileges->isCloudDenoiserDisabledForEncryption()) {
+  if (privileges && !privileges->hasPrivilege(Privilege::canUseCloudDenoiser) &&
+      isCloudDenoiserDisabledForEncryption(*privileges)) {
     return DenoiserState::disabled(Reason::encryptedMeeting);
   }
   const bool settingEnabled = deps_.denoiserSettings && deps_.denoiserSettings->isCloudDenoiserSettingEnabled();
@@ -161,14 +170,14 @@ void CallContextImpl::handleOneTimeDenoiserImpression(int32_t state) {
   }
 }
 
-void CallContextImpl::handleOwnerDenoiserPrivileges(const call_context_deps::PrivilegesChangedEvent& event) {
+void CallContextImpl::handleOwnerDenoiserPrivileges(const ::PrivilegesChangedEvent& event) {
   const auto& changed = event.changedPrivileges();
-  if (!ownerDenoiserHandlerActive_ || !changed.count(call_context_deps::kPrivilegeCanUseCloudDenoiser) ||
-      !changed.count(call_context_deps::kPrivilegeCanUseCloudDenoiserDefaultOn)) {
+  if (!ownerDenoiserHandlerActive_ || !changed.count(Privilege::canUseCloudDenoiser) ||
+      !changed.count(Privilege::canUseCloudDenoiserDefaultOn)) {
     return;
   }
   ownerDenoiserHandlerActive_ = false;
-  deps_.privileges->removeSubscriber(this, call_context_deps::PrivilegesChangedEvent::staticEventClass(),
+  deps_.privileges->removeSubscriber(this, ::PrivilegesChangedEvent::staticEventClass(),
                                      "HandlerForDenoiserByMeetingSpaceOwnerPrivilegeChange");
   if (currentCloudDenoiserState_) isDenoiserAvailableDueToMeetingSpaceOwner_ = true;
   if (deps_.denoiserSettings && deps_.denoiserSettings->isCloudDenoiserSettingSpecified() &&

@@ -24,6 +24,7 @@
 #include "orvandakit/Services/CallContextService/CallContext.h"
 #include "orvandakit/Services/CallContextService/CallParticipants.h"
 #include "orvandakit/Services/InCall/CallID/TUOCallID.h"
+#include "orvandakit/Services/LocalParticipantPrivileges/LocalParticipantPrivileges.h"
 
 namespace call_context_deps {
 
@@ -121,36 +122,9 @@ class VideoCaptureCameraPermissionsChangedEvent final : public PSEvent {
   PS_EVENT_CLASS(VideoCaptureCameraPermissionsChangedEvent, PSEvent)
 };
 
-// Privilege names carried by PrivilegesChangedEvent.
-inline constexpr char kPrivilegeCanPresent[] = "canPresent";
-inline constexpr char kPrivilegeCanSendAudio[] = "canSendAudio";
-inline constexpr char kPrivilegeCanUseCloudDenoiser[] = "canUseCloudDenoiser";
-inline constexpr char kPrivilegeCanUseCloudDenoiserDefaultOn[] = "canUseCloudDenoiserDefaultOn";
-
-// The privileges named in |changedPrivileges| changed.
-class PrivilegesChangedEvent final : public PSEvent {
-  PS_EVENT_CLASS(PrivilegesChangedEvent, PSEvent)
- public:
-  explicit PrivilegesChangedEvent(std::set<std::string> changedPrivileges)
-      : changedPrivileges_(std::move(changedPrivileges)) {}
-  const std::set<std::string>& changedPrivileges() const { return changedPrivileges_; }
-
- private:
-  const std::set<std::string> changedPrivileges_;
-};
-
-// What the local participant may do in the call. Publishes
-// PrivilegesChangedEvent.
-class LocalParticipantPrivileges : public virtual PSPublisher {
- public:
-  virtual bool canSendAudio() const = 0;
-  virtual bool canSendVideo() const = 0;
-  virtual bool canPresent() const = 0;
-  virtual bool canSendRingInvites() const = 0;
-  virtual bool canUseCloudDenoiser() const = 0;
-  // The denoiser privilege is withheld because the meeting is encrypted.
-  virtual bool isCloudDenoiserDisabledForEncryption() const = 0;
-};
+// What the local participant may do in the call: the call's privileges
+// service, which publishes ::PrivilegesChangedEvent.
+using LocalParticipantPrivileges = ::LocalParticipantPrivileges;
 
 class AudioDenoiserManager {
  public:
@@ -328,8 +302,6 @@ SRL_API_DECLARATION(call_context_deps::AVMuteState, "CallContextAVMuteState", SR
                     false, false);
 SRL_API_DECLARATION(call_context_deps::PermissionManager, "CallContextPermissionManager", SRLScopeTypeApplication,
                     false, false);
-SRL_API_DECLARATION(call_context_deps::LocalParticipantPrivileges, "CallContextLocalParticipantPrivileges",
-                    SRLScopeTypeAccount | SRLScopeTypeCall, false, false);
 SRL_API_DECLARATION(call_context_deps::AudioDenoiserManager, "CallContextAudioDenoiserManager", SRLScopeTypeAccount, false,
                     false);
 SRL_API_DECLARATION(call_context_deps::DenoiserSettings, "CallContextDenoiserSettings", SRLScopeTypeAccount, false,

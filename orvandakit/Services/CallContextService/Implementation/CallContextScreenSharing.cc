@@ -24,7 +24,9 @@ std::string stateName(ScreenSharingState state) {
 
 }  // namespace
 
-bool CallContextImpl::mayPresent() const { return deps_.privileges && deps_.privileges->canPresent() && !isCompanion(); }
+bool CallContextImpl::mayPresent() const {
+  return deps_.privileges && deps_.privileges->hasPrivilege(Privilege::canPresent) && !isCompanion();
+}
 
 bool CallContextImpl::isSharingScreenForThisCall() const {
   const auto& manager = deps_.screenSharingManager;
@@ -34,9 +36,9 @@ bool CallContextImpl::isSharingScreenForThisCall() const {
 void CallContextImpl::observeScreenSharing() {
   auto self = shared_from_this();
   if (deps_.privileges) {
-    deps_.privileges->addSubscriber<call_context_deps::PrivilegesChangedEvent>(
+    deps_.privileges->addSubscriber<::PrivilegesChangedEvent>(
         self, "HandlerForPrivilegesChanges",
-        [](CallContextImpl& c, const call_context_deps::PrivilegesChangedEvent& e) { c.handlePrivilegesChanges(e); });
+        [](CallContextImpl& c, const ::PrivilegesChangedEvent& e) { c.handlePrivilegesChanges(e); });
   }
   if (deps_.screenSharingManager) {
     deps_.screenSharingManager->addSubscriber<screen_capture_deps::ScreenSharingStateChangedEvent>(
@@ -49,7 +51,7 @@ void CallContextImpl::observeScreenSharing() {
 void CallContextImpl::handleScreenSharingStateChanged(const screen_capture_deps::ScreenSharingStateChangedEvent& event) {
   EUK_LOG_INFO("CallContext: screenSharingManager event %@",
                stateName(event.oldValue()) + " -> " + stateName(event.newValue()));
-  if (!deps_.privileges || !deps_.privileges->canUseCloudDenoiser()) return;
+  if (!deps_.privileges || !deps_.privileges->hasPrivilege(Privilege::canUseCloudDenoiser)) return;
   const auto& manager = *deps_.screenSharingManager;
   // Shared screen audio and the cloud denoiser would fight over the same
   // outgoing stream: the denoiser yields while audio is shared.
@@ -60,13 +62,14 @@ void CallContextImpl::handleScreenSharingStateChanged(const screen_capture_deps:
   }
 }
 
-void CallContextImpl::handlePrivilegesChanges(const call_context_deps::PrivilegesChangedEvent& event) {
+void CallContextImpl::handlePrivilegesChanges(const ::PrivilegesChangedEvent& event) {
   const auto& manager = deps_.screenSharingManager;
   if (!manager) return;
   const auto& changed = event.changedPrivileges();
-  if (changed.count(call_context_deps::kPrivilegeCanPresent)) manager->setScreenSharingEnabled(mayPresent());
-  if (changed.count(call_context_deps::kPrivilegeCanSendAudio)) {
-    manager->setAudioScreenSharingAllowed(deps_.flags.isAudioScreenshareEnabled && deps_.privileges->canSendAudio());
+  if (changed.count(Privilege::canPresent)) manager->setScreenSharingEnabled(mayPresent());
+  if (changed.count(Privilege::canSendAudio)) {
+    manager->setAudioScreenSharingAllowed(deps_.flags.isAudioScreenshareEnabled &&
+                                          deps_.privileges->hasPrivilege(Privilege::canSendAudio));
   }
 }
 

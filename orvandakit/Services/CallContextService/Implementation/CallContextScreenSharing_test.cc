@@ -43,8 +43,8 @@ class ScreenSharingTest : public testing::Test {
     h.context->leave(27);
     h.publish(std::make_shared<WDFMeetingLeftEvent>(27, 3.0));
   }
-  static void changePrivileges(ContextHarness& h, std::set<std::string> names) {
-    h.privileges->publishEvent(std::make_shared<call_context_deps::PrivilegesChangedEvent>(std::move(names)));
+  static void changePrivileges(ContextHarness& h, PrivilegeSet changed) {
+    h.privileges->publishEvent(std::make_shared<PrivilegesChangedEvent>(std::move(changed)));
     MainRunLoop::runUntilIdle();
   }
 };
@@ -165,7 +165,7 @@ TEST_F(ScreenSharingTest, SharedAudioTurnsTheCloudDenoiserOffWhileItHasThePrivil
 TEST_F(ScreenSharingTest, PrivilegeChangesDecideWhoMayShareAndShareAudio) {
   struct Case {
     const char* name;
-    std::set<std::string> changed;
+    PrivilegeSet changed;
     bool canPresent;
     bool canSendAudio;
     bool audioScreenshareFlag;
@@ -173,12 +173,12 @@ TEST_F(ScreenSharingTest, PrivilegeChangesDecideWhoMayShareAndShareAudio) {
     std::vector<bool> expectAudioWrites;
   };
   const Case cases[] = {
-      {"may present", {"canPresent"}, true, true, true, {true}, {}},
-      {"may no longer present", {"canPresent"}, false, true, true, {false}, {}},
-      {"audio with the flag", {"canSendAudio"}, true, true, true, {}, {true}},
-      {"audio without the flag", {"canSendAudio"}, true, true, false, {}, {false}},
-      {"audio without the privilege", {"canSendAudio"}, true, false, true, {}, {false}},
-      {"an unrelated privilege", {"canUseCloudDenoiser"}, true, true, true, {}, {}},
+      {"may present", {Privilege::canPresent}, true, true, true, {true}, {}},
+      {"may no longer present", {Privilege::canPresent}, false, true, true, {false}, {}},
+      {"audio with the flag", {Privilege::canSendAudio}, true, true, true, {}, {true}},
+      {"audio without the flag", {Privilege::canSendAudio}, true, true, false, {}, {false}},
+      {"audio without the privilege", {Privilege::canSendAudio}, true, false, true, {}, {false}},
+      {"an unrelated privilege", {Privilege::canUseCloudDenoiser}, true, true, true, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

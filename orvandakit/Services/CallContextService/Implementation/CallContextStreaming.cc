@@ -212,7 +212,7 @@ void CallContextImpl::sendRingInvites(const std::vector<std::string>& callees) {
   auto participantsEmpty = [](const CallContextImpl& context) {
     return !context.deps_.participants || context.deps_.participants->participantAccountIDs().empty();
   };
-  if (!deps_.privileges || !deps_.privileges->canSendRingInvites()) {
+  if (!deps_.privileges || !deps_.privileges->hasPrivilege(Privilege::canSendRingInvites)) {
     std::vector<std::string> others;
     if (deps_.participants) {
       for (const auto& id : deps_.participants->participantAccountIDs()) {

@@ -110,12 +110,20 @@ class FakeParticipants : public call_context_deps::CallParticipants, public PSOb
 
 class FakePrivileges : public call_context_deps::LocalParticipantPrivileges, public PSObject {
  public:
-  bool canSendAudio() const override { return audio; }
-  bool canSendVideo() const override { return true; }
-  bool canPresent() const override { return present; }
-  bool canSendRingInvites() const override { return ringInvites; }
-  bool canUseCloudDenoiser() const override { return cloudDenoiser; }
-  bool isCloudDenoiserDisabledForEncryption() const override { return encrypted; }
+  bool hasPrivilege(Privilege privilege) const override {
+    switch (privilege) {
+      case Privilege::canSendAudio: return audio;
+      case Privilege::canSendVideo: return true;
+      case Privilege::canPresent: return present;
+      case Privilege::canSendRingInvites: return ringInvites;
+      case Privilege::canUseCloudDenoiser: return cloudDenoiser;
+      default: return false;
+    }
+  }
+  std::vector<PrivilegeDisabledReason> disabledReasons(Privilege privilege) const override {
+    if (privilege == Privilege::canUseCloudDenoiser && encrypted) return {PrivilegeDisabledReason::encryptedMeeting};
+    return {};
+  }
   bool ringInvites = true;
   bool present = false;
   bool audio = true;

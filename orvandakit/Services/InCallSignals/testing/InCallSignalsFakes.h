@@ -103,15 +103,14 @@ class FakeHandRaisingParticipantsManager final : public in_call_signals_deps::Ha
 
 class FakePrivileges final : public in_call_signals_deps::LocalParticipantPrivileges, public PSObject {
  public:
-  bool has(in_call_signals_deps::Privilege privilege) const override { return held.contains(privilege); }
+  bool hasPrivilege(in_call_signals_deps::Privilege privilege) const override { return held.contains(privilege); }
   std::vector<in_call_signals_deps::PrivilegeDisabledReason> disabledReasons(
       in_call_signals_deps::Privilege) const override {
     return reasons;
   }
   void change(std::set<in_call_signals_deps::Privilege> now) {
     held = std::move(now);
-    publishEvent(std::make_shared<const in_call_signals_deps::PrivilegesChangedEvent>(
-        std::vector<in_call_signals_deps::Privilege>{}));
+    publishEvent(std::make_shared<const in_call_signals_deps::PrivilegesChangedEvent>(PrivilegeSet{}));
   }
 
   std::set<in_call_signals_deps::Privilege> held;
