@@ -215,6 +215,9 @@ TEST_F(QEMJoinEndToEndTest, GuestJoinsTheLinkWithMediaThenLeavesAndTheCallScopeG
   bool servedAsGuest = false;
   for (const auto& entry : rest.requestLog()) {
     servedAsGuest = servedAsGuest || entry.guest;
+    // The call's log upload is sent as the call ends and may come after the
+    // service let the guest go; only the call's own requests must be served.
+    if (entry.target.find("/media_sessions/log") != std::string::npos) continue;
     EXPECT_NE(entry.status, 401) << entry.target;
   }
   EXPECT_TRUE(servedAsGuest);
