@@ -16,30 +16,30 @@ namespace {
 enum class Kind : uint8_t { Tint, White, Black, NearBlack, BlueOverGrey900, BlueOverBlack };
 enum class Hue : uint8_t { None, Blue, Red, Green, Yellow, Grey };
 
-struct Spec {
+struct ColourRecipe {
   Kind kind;
   Hue hue;
   uint16_t key;
   float alpha;
 };
 
-constexpr Spec B(uint16_t k) { return {Kind::Tint, Hue::Blue, k, 1}; }
-constexpr Spec R(uint16_t k) { return {Kind::Tint, Hue::Red, k, 1}; }
-constexpr Spec N(uint16_t k) { return {Kind::Tint, Hue::Green, k, 1}; }
-constexpr Spec Y(uint16_t k) { return {Kind::Tint, Hue::Yellow, k, 1}; }
-constexpr Spec G(uint16_t k) { return {Kind::Tint, Hue::Grey, k, 1}; }
-constexpr Spec W{Kind::White, Hue::None, 0, 1};
-constexpr Spec K{Kind::Black, Hue::None, 0, 1};
-constexpr Spec NB{Kind::NearBlack, Hue::None, 0, 1};
-constexpr Spec At(Spec s, float alpha) { return {s.kind, s.hue, s.key, alpha}; }
-constexpr Spec BlueOverGrey900(float alpha) { return {Kind::BlueOverGrey900, Hue::None, 300, alpha}; }
-constexpr Spec BlueOverBlack(float alpha) { return {Kind::BlueOverBlack, Hue::None, 300, alpha}; }
+constexpr ColourRecipe B(uint16_t k) { return {Kind::Tint, Hue::Blue, k, 1}; }
+constexpr ColourRecipe R(uint16_t k) { return {Kind::Tint, Hue::Red, k, 1}; }
+constexpr ColourRecipe N(uint16_t k) { return {Kind::Tint, Hue::Green, k, 1}; }
+constexpr ColourRecipe Y(uint16_t k) { return {Kind::Tint, Hue::Yellow, k, 1}; }
+constexpr ColourRecipe G(uint16_t k) { return {Kind::Tint, Hue::Grey, k, 1}; }
+constexpr ColourRecipe W{Kind::White, Hue::None, 0, 1};
+constexpr ColourRecipe K{Kind::Black, Hue::None, 0, 1};
+constexpr ColourRecipe NB{Kind::NearBlack, Hue::None, 0, 1};
+constexpr ColourRecipe At(ColourRecipe s, float alpha) { return {s.kind, s.hue, s.key, alpha}; }
+constexpr ColourRecipe BlueOverGrey900(float alpha) { return {Kind::BlueOverGrey900, Hue::None, 300, alpha}; }
+constexpr ColourRecipe BlueOverBlack(float alpha) { return {Kind::BlueOverBlack, Hue::None, 300, alpha}; }
 
 // Role, then 201808, Dark201811, and the high-contrast values of
 // Dynamic201907 in light and in dark style. 201904, 201907 and Dark201907
 // are the overrides in VQDCColorSchemeDefaultsFor().
 struct Row {
-  Spec light201808, dark201811, dynamicLightHigh, dynamicDarkHigh;
+  ColourRecipe light201808, dark201811, dynamicLightHigh, dynamicDarkHigh;
 };
 
 constexpr Row kRows[VQDCColorScheme::kRoleCount] = {
@@ -96,7 +96,7 @@ using Role = VQDCColorScheme::Role;
 
 struct Override {
   Role role;
-  Spec spec;
+  ColourRecipe recipe;
 };
 
 constexpr Override k201904[] = {{Role::OnBackgroundColor, G(900)}};
@@ -136,7 +136,7 @@ Color over(const Color& x, float alpha, const Color& y) {
                a * x.blueComponent() + (1 - a) * y.blueComponent(), 1);
 }
 
-Color make(const Spec& s) {
+Color make(const ColourRecipe& s) {
   switch (s.kind) {
     case Kind::Tint: {
       Color c = *paletteOf(s.hue).tint(std::to_string(s.key));
@@ -154,7 +154,7 @@ Color make(const Spec& s) {
 
 template <size_t N>
 void apply(VQDCColorSchemeDefaultsSet& set, const Override (&overrides)[N]) {
-  for (const Override& o : overrides) set.roles[static_cast<size_t>(o.role)] = make(o.spec);
+  for (const Override& o : overrides) set.roles[static_cast<size_t>(o.role)] = make(o.recipe);
 }
 
 VQDCColorSchemeDefaultsSet lightSet(std::string_view which) {
